@@ -1,0 +1,403 @@
+'use strict';
+// The text table and language logic of ui/i18n.js, loaded as the pages load
+// it (a classic script on `window`) inside a fresh vm context per case.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const SOURCE = fs.readFileSync(path.join(__dirname, '..', '..', 'ui', 'i18n.js'), 'utf8');
+
+// Every key the pages use, by the page that shows it.
+const KEY_GROUPS = {
+  frame: [
+    'navHome', 'navPlay', 'navTags', 'navLive', 'navGames', 'navCommands', 'navLook',
+    'navSettings', 'accountNone', 'accountSub', 'accountWeb', 'close', 'error', 'checking',
+  ],
+  home: [
+    'homeReady', 'homeSetUp', 'lede', 'tileTags', 'tileNotInstalled', 'tileLunarOn',
+    'tileForgeOn', 'tileSetUp', 'tileTagsOn', 'tileTagsAdd', 'profileTitle', 'profileText',
+    'profileChange', 'profileName', 'profileShow', 'profileLoading', 'profileBad',
+    'profileHint', 'profileNoAccount', 'profileError', 'profileNoHypixel', 'profileNoRanked',
+    'profileStar', 'profileFinals', 'profileGames', 'profileLosses', 'profileWins',
+    'profileStreak', 'profileRank', 'profilePos', 'profileRankedWins', 'updatesTitle',
+    'autoUpdateShort', 'manualUpdate', 'checkNow', 'checkingUpdates', 'updateFound', 'upToDate',
+    'latest', 'offline', 'noConnection', 'updating', 'updateWaiting', 'installUpdate',
+  ],
+  setup: [
+    'setUp', 'setUpLede', 'notFound', 'enabled', 'ready', 'installed', 'lunarOpen',
+    'forgeNotFound', 'lunarMissing', 'lunarOn', 'lunarReady', 'lunarClose', 'lunarEnable',
+    'lunarRemove', 'lunarAdded', 'lunarRemoved', 'oneclientMissing', 'oneclientNo189',
+    'oneclientOn', 'oneclientReady', 'oneclientEnable', 'oneclientRemove', 'oneclientAdded',
+    'oneclientRemoved', 'oneclientOpen', 'oneclientClose', 'forgeMissing', 'forgeReady',
+    'gameFolder', 'installedTag', 'otherMods', 'install', 'forgeDone', 'closeAskTitle',
+    'closeAskText', 'closeAskYes', 'closeAskNo', 'closing', 'checkTitle', 'checkText',
+    'checkRun', 'checkRunning', 'checkAllGood', 'checkSomeBad', 'checkFix', 'checkFixDone',
+    'checkFixBusy', 'agoMinutes', 'agoHours', 'agoDays',
+  ],
+  setupChecks: [
+    'lunarInstalledYes', 'lunarInstalledNo', 'lunarEnabledYes', 'lunarEnabledNo',
+    'agentFileYes', 'agentFileNo', 'agentCurrentYes', 'agentCurrentNo', 'lunarRanYes',
+    'lunarRanNo', 'lunarLoadedYes', 'lunarLoadedNo', 'lunarForgeCurrentYes',
+    'lunarForgeCurrentNo', 'oneclientEnabledYes', 'oneclientEnabledNo', 'oneclientRanYes',
+    'oneclientRanNo', 'oneclientLoadedYes', 'oneclientLoadedNo', 'forgeInstalledYes',
+    'forgeInstalledNo', 'forgeModYes', 'forgeModNo', 'forgeCurrentYes', 'forgeCurrentNo',
+    'forgeRanYes', 'forgeRanNo', 'forgeLoadedYes', 'forgeLoadedNo', 'serverYes', 'serverNo',
+  ],
+  liveGames: [
+    'liveWaiting', 'livePlayers', 'livePlayer', 'liveBed', 'liveTag', 'gamesLede', 'gamesAll',
+    'gamesRanked', 'gamesHypixel', 'gamesEmpty', 'gamesWin', 'gamesLoss', 'gamesRole',
+    'gamesMoments', 'gamesBookmarks', 'gamesReplay', 'gamesCopy', 'gamesCopied',
+  ],
+  settings: [
+    'settingsGeneral', 'language', 'animations', 'animationsText', 'channel', 'stable', 'beta',
+    'autoUpdateToggle', 'autoUpdate', 'updatedLunar', 'updatedForge', 'rolledBackLunar',
+    'rolledBackForge', 'backupTitle', 'backupNow', 'backupText', 'backupFolder',
+    'backupRestore', 'backupDone', 'backupRestored', 'navAbout', 'aboutApp', 'aboutOverlay',
+    'aboutText', 'reportBug', 'suggestIdea', 'debugCopy', 'debugCopied', 'whatsNew', 'website',
+    'madeBy', 'footer', 'rights', 'crashTitle', 'crashText', 'crashDetails', 'crashSend',
+    'crashSkip', 'crashSent', 'crashFailed',
+  ],
+  tagsLookCommands: [
+    'tagsTitle', 'tagsLede', 'urchinStep1', 'urchinDiscord', 'urchinStep2', 'urchinStep3',
+    'urchinField', 'save', 'remove', 'change', 'cancel', 'keyPrivacy', 'keyNone',
+    'keyUnchecked', 'keyOk', 'keyRefused', 'keySaved', 'keyRemoved', 'keyInvalid', 'keyEmpty',
+    'keySavedLabel', 'verifiedTitle', 'verifiedText', 'reportOnDiscord', 'colourTitle',
+    'colourText', 'colourHeading', 'colourSaved', 'accentAQUA', 'accentBLUE', 'accentPURPLE',
+    'accentPINK', 'accentRED', 'accentORANGE', 'accentGOLD', 'accentGREEN', 'accentMINT',
+    'accentWHITE', 'accentCUSTOM', 'commandsTitle', 'inGame', 'tipTab', 'keyMenu', 'tipMenu',
+    'tipCommand', 'tipNick', 'cmdGroupCommands', 'commandsLede', 'cmdMenu', 'cmdSc', 'cmdTag',
+    'cmdUntag', 'cmdTags', 'cmdNew', 'cmdTour', 'cmdUpdate', 'cmdDiscord', 'copied',
+  ],
+  whatsNew: [
+    'whatsNewTitle', 'whatsNewOk',
+  ],
+  overlay: [
+    'ovStar', 'ovName', 'ovFinals', 'ovWins', 'ovNick', 'ovCheater', 'ovHidden', 'ovNoLog',
+    'ovEmpty', 'ovError',
+  ],
+};
+
+const KEYS = Object.values(KEY_GROUPS).flat();
+const CODES = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];
+const PLACEHOLDERS = new Set(['name', 'n', 'v', 'ago', 'cmd']);
+
+// Minimal page: elements carry attributes, text and nothing else.
+class FakeElement {
+  constructor(attrs) {
+    this.attrs = new Map(Object.entries(attrs));
+    this.textContent = 'initial';
+  }
+  getAttribute(name) {
+    return this.attrs.has(name) ? this.attrs.get(name) : null;
+  }
+  setAttribute(name, value) {
+    this.attrs.set(name, String(value));
+  }
+}
+
+function fakeDocument(elements) {
+  return {
+    documentElement: { lang: '' },
+    querySelectorAll(selector) {
+      const m = /^\[([\w-]+)\]$/.exec(selector);
+      if (!m) throw new Error('unexpected selector ' + selector);
+      return elements.filter((el) => el.attrs.has(m[1]));
+    },
+  };
+}
+
+// storage: 'ok' (a map), 'throws' (every call throws), 'blocked' (the
+// localStorage getter itself throws, as in a sandboxed view).
+function load({ stored = null, language = 'en-US', storage = 'ok', elements = [] } = {}) {
+  const saved = new Map();
+  if (stored !== null) saved.set('norvane.lang', stored);
+  const store = {
+    getItem: (k) => (saved.has(k) ? saved.get(k) : null),
+    setItem: (k, v) => saved.set(k, String(v)),
+  };
+  const throwing = {
+    getItem() {
+      throw new Error('storage unavailable');
+    },
+    setItem() {
+      throw new Error('storage unavailable');
+    },
+  };
+  const doc = fakeDocument(elements);
+  const win = { navigator: { language }, document: doc };
+  if (storage === 'ok') win.localStorage = store;
+  if (storage === 'throws') win.localStorage = throwing;
+  if (storage === 'blocked') {
+    Object.defineProperty(win, 'localStorage', {
+      get() {
+        throw new Error('SecurityError');
+      },
+    });
+  }
+  win.window = win;
+  vm.createContext(win);
+  vm.runInContext(SOURCE, win, { filename: 'i18n.js' });
+  return { i18n: win.i18n, saved, doc };
+}
+
+// Languages whose texts are still being written: their checks are reported
+// as to-do instead of failing. Empty once every language is in.
+const SHIPPED = new Set(Object.keys(load().i18n.texts));
+const TODO = CODES.filter((c) => !SHIPPED.has(c));
+const needs = (...codes) =>
+  codes.some((c) => TODO.includes(c)) ? { todo: 'texts not written yet: ' + TODO.join(', ') } : {};
+
+const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
+
+test('the key list itself has 268 distinct keys', () => {
+  assert.equal(KEYS.length, 268);
+  assert.equal(new Set(KEYS).size, 268);
+});
+
+test('languages are listed in menu order with their own names', () => {
+  const { i18n } = load();
+  assert.deepEqual(
+    Array.from(i18n.languages, (l) => [l.code, l.name]),
+    [
+      ['en', 'English'],
+      ['fr', 'Français'],
+      ['es', 'Español'],
+      ['de', 'Deutsch'],
+      ['pt', 'Português'],
+      ['ko', '한국어'],
+      ['ja', '日本語'],
+      ['zh', '中文'],
+    ],
+  );
+});
+
+test('table completeness', async (t) => {
+  const { i18n } = load();
+  const english = i18n.texts.en;
+
+  await t.test('English has exactly the listed keys', () => {
+    assert.deepEqual(Object.keys(english).sort(), [...KEYS].sort());
+  });
+
+  for (const code of CODES) {
+    await t.test(code + ' has the same keys as English, all plain non-empty text', needs(code), () => {
+      const table = i18n.texts[code];
+      assert.ok(table, 'no table for ' + code);
+      assert.deepEqual(Object.keys(table).sort(), Object.keys(english).sort());
+      for (const [key, text] of Object.entries(table)) {
+        assert.equal(typeof text, 'string', key);
+        assert.ok(text.trim().length > 0, code + '.' + key + ' is empty');
+        assert.equal(text, text.trim(), code + '.' + key + ' has outer spaces');
+        assert.doesNotMatch(text, /<[a-z/!]/i, code + '.' + key + ' looks like markup');
+      }
+    });
+
+    await t.test(code + ' uses the same placeholders as English', needs(code), () => {
+      for (const key of KEYS) {
+        const text = i18n.texts[code][key];
+        assert.deepEqual(placeholdersOf(text), placeholdersOf(english[key]), code + '.' + key);
+        for (const p of placeholdersOf(text)) assert.ok(PLACEHOLDERS.has(p.slice(1, -1)), p);
+      }
+    });
+  }
+});
+
+// Names that no language translates: where English has them, so does every text.
+test('product, command and client names survive translation', needs(...CODES), () => {
+  const { i18n } = load();
+  const names = ['Norvane', '/norvane', 'Lunar', 'OneClient', 'Forge', 'Urchin', 'Discord', 'Hypixel', '1.8.9'];
+  const misses = [];
+  for (const code of CODES) {
+    for (const key of KEYS) {
+      for (const name of names) {
+        if (i18n.texts.en[key].includes(name) && !i18n.texts[code][key].includes(name)) {
+          misses.push(code + '.' + key + ' lacks ' + name);
+        }
+      }
+    }
+  }
+  assert.deepEqual(misses, []);
+});
+
+test('French puts a space before : ? and !', needs('fr'), () => {
+  const { i18n } = load();
+  const bad = Object.entries(i18n.texts.fr)
+    .filter(([, text]) => /[^\s\u00a0\u202f][:?!]/.test(text))
+    .map(([key, text]) => key + ': ' + text);
+  assert.deepEqual(bad, []);
+  assert.equal(i18n.texts.fr.error, 'Erreur :');
+});
+
+// The fixed sample rows, in every language, character for character.
+const SAMPLE = {
+  navHome: ['Home', 'Accueil', 'Inicio', 'Start', 'Início', '홈', 'ホーム', '首页'],
+  navPlay: ['Setup', 'Installation', 'Instalación', 'Einrichtung', 'Instalação', '설치', 'セットアップ', '安装'],
+  navTags: ['Cheater tags', 'Tags de tricheurs', 'Tags de tramposos', 'Cheater-Tags', 'Tags de cheaters', '치터 태그', 'チーターのタグ', '作弊者标签'],
+  navLive: ['Live lobby', 'Lobby en direct', 'Lobby en vivo', 'Live-Lobby', 'Lobby ao vivo', '실시간 로비', 'ライブロビー', '实时大厅'],
+  navGames: ['Games', 'Parties', 'Partidas', 'Spiele', 'Partidas', '게임', 'ゲーム', '对局'],
+  navCommands: ['Commands', 'Commandes', 'Comandos', 'Befehle', 'Comandos', '명령어', 'コマンド', '命令'],
+  navLook: ['Look', 'Apparence', 'Aspecto', 'Aussehen', 'Aparência', '모양', '見た目', '外观'],
+  navSettings: ['Settings', 'Réglages', 'Ajustes', 'Einstellungen', 'Configurações', '설정', '設定', '设置'],
+  error: ['Error:', 'Erreur :', 'Error:', 'Fehler:', 'Erro:', '오류:', 'エラー:', '错误:'],
+  checking: ['Checking', 'Vérification', 'Comprobando', 'Prüfe', 'Verificando', '확인 중', '確認中', '检查中'],
+  close: ['Close', 'Fermer', 'Cerrar', 'Schließen', 'Fechar', '닫기', '閉じる', '关闭'],
+};
+
+test('sample texts are exact in every language', needs(...CODES), () => {
+  const { i18n } = load();
+  for (const [key, texts] of Object.entries(SAMPLE)) {
+    CODES.forEach((code, i) => assert.equal(i18n.texts[code][key], texts[i], code + '.' + key));
+  }
+});
+
+// A few English texts the pages and their tests quote word for word.
+test('English texts are the product wording', () => {
+  const { i18n } = load();
+  const cases = {
+    checkSomeBad: '{n} thing(s) to fix: see the list.',
+    closing: 'Closing {name}…',
+    profileLoading: 'Looking it up...',
+    lunarRanYes: 'Norvane last started in Lunar {ago} (version {v}).',
+    serverNo: "Norvane's stats server did not answer: check your internet, or try again in a minute.",
+    otherMods:
+      'This folder has {n} other mod(s). Mods for other Minecraft versions crash Forge 1.8.9: use a separate game folder for 1.8.9.',
+    copied: 'Copied: {cmd}',
+    whatsNewTitle: "What's new in {v}",
+    ovHidden: 'Names are hidden until the game starts: type /who once it does.',
+  };
+  for (const [key, text] of Object.entries(cases)) assert.equal(i18n.texts.en[key], text, key);
+});
+
+test('t fills and falls back', async (t) => {
+  const { i18n } = load();
+  const cases = [
+    ['count filled', 'checkSomeBad', { n: 3 }, '3 thing(s) to fix: see the list.'],
+    ['zero is a value', 'agoMinutes', { n: 0 }, '0 min ago'],
+    ['two placeholders', 'lunarRanYes', { ago: '2 h ago', v: '1.1.3' }, 'Norvane last started in Lunar 2 h ago (version 1.1.3).'],
+    ['missing value stays in braces', 'lunarRanYes', { ago: '5 min ago' }, 'Norvane last started in Lunar 5 min ago (version {v}).'],
+    ['no values at all', 'closeAskTitle', undefined, '{name} is open'],
+    ['null counts as missing', 'closeAskTitle', { name: null }, '{name} is open'],
+    ['unused values ignored', 'close', { name: 'Steve' }, 'Close'],
+    ['replacement patterns stay literal', 'closing', { name: "$&$'$`" }, "Closing $&$'$`…"],
+    ['markup stays text', 'profileNoAccount', { name: '<b>x</b>' }, 'No Minecraft account is named <b>x</b>.'],
+    ['unknown key gives the key', 'noSuchKey', undefined, 'noSuchKey'],
+    ['unknown key still fills', 'x {n}', { n: 2 }, 'x 2'],
+    ['inherited names are not keys', 'constructor', undefined, 'constructor'],
+    ['inherited names are not keys', 'toString', undefined, 'toString'],
+  ];
+  for (const [name, key, vars, want] of cases) {
+    await t.test(name + ' (' + key + ')', () => assert.equal(i18n.t(key, vars), want));
+  }
+});
+
+test('only the first occurrence of a placeholder is filled', () => {
+  const { i18n } = load();
+  // A value that itself looks like a placeholder is not filled again.
+  assert.equal(i18n.t('closeAskTitle', { name: '{n}', n: 7 }), '{n} is open');
+  assert.equal(i18n.t('{n} and {n}', { n: 1 }), '1 and {n}');
+  assert.equal(i18n.t('{v}-{n}', { n: 1, v: 2 }), '2-1');
+});
+
+test('language chosen at load', async (t) => {
+  const cases = [
+    ['stored code wins', { stored: 'ja', language: 'de-DE' }, 'ja'],
+    ['stored code not in the table is ignored', { stored: 'it', language: 'de-DE' }, 'de'],
+    ['stored it, system it', { stored: 'it', language: 'it-IT' }, 'en'],
+    ['stored code must match exactly', { stored: 'FR', language: 'es-ES' }, 'es'],
+    ['inherited names are not languages', { stored: 'constructor', language: 'ko-KR' }, 'ko'],
+    ['Brazilian Portuguese gives pt', { language: 'pt-BR' }, 'pt'],
+    ['Italian gives English', { language: 'it-IT' }, 'en'],
+    ['system tag is lower-cased', { language: 'ZH-CN' }, 'zh'],
+    ['bare two-letter tag', { language: 'fr' }, 'fr'],
+    ['no system language', { language: undefined }, 'en'],
+    ['storage that throws', { stored: 'ja', language: 'es-MX', storage: 'throws' }, 'es'],
+    ['storage blocked', { language: 'de-AT', storage: 'blocked' }, 'de'],
+    ['no storage at all', { language: 'ko-KR', storage: 'none' }, 'ko'],
+  ];
+  for (const [name, opts, want] of cases) {
+    await t.test(name, needs(want), () => assert.equal(load(opts).i18n.lang, want));
+  }
+});
+
+test('loading does not touch the page', () => {
+  const el = new FakeElement({ 'data-i18n': 'navHome' });
+  const { doc, saved } = load({ language: 'fr-FR', elements: [el] });
+  assert.equal(doc.documentElement.lang, '');
+  assert.equal(el.textContent, 'initial');
+  assert.equal(saved.has('norvane.lang'), false);
+});
+
+test('set switches, stores and falls back to English', async (t) => {
+  const cases = [
+    ['known code', 'fr', 'fr', 'Erreur :'],
+    ['unknown code', 'xx', 'en', 'Error:'],
+    ['region tag is not a code', 'pt-BR', 'en', 'Error:'],
+    ['nothing', undefined, 'en', 'Error:'],
+    ['inherited name', '__proto__', 'en', 'Error:'],
+  ];
+  for (const [name, code, want, errorText] of cases) {
+    await t.test(name, needs(want), () => {
+      const { i18n, saved, doc } = load({ stored: 'ko', language: 'ja-JP' });
+      assert.equal(i18n.set(code), want);
+      assert.equal(i18n.lang, want);
+      assert.equal(saved.get('norvane.lang'), want);
+      assert.equal(doc.documentElement.lang, want);
+      assert.equal(i18n.t('error'), errorText);
+    });
+  }
+});
+
+test('set still switches when storage is unavailable', async (t) => {
+  for (const storage of ['throws', 'blocked', 'none']) {
+    await t.test(storage, needs('de'), () => {
+      const el = new FakeElement({ 'data-i18n': 'close' });
+      const { i18n, doc } = load({ storage, elements: [el] });
+      assert.doesNotThrow(() => i18n.set('de'));
+      assert.equal(i18n.lang, 'de');
+      assert.equal(doc.documentElement.lang, 'de');
+      assert.equal(el.textContent, 'Schließen');
+    });
+  }
+});
+
+test('lang cannot be assigned from outside', () => {
+  const { i18n } = load({ language: 'en-GB' });
+  assert.throws(() => {
+    'use strict';
+    i18n.lang = 'fr';
+  }, TypeError);
+  assert.equal(i18n.lang, 'en');
+  assert.throws(() => {
+    i18n.texts.en.close = 'x';
+  }, TypeError);
+});
+
+test('set rebinds every bound element', needs('ja'), () => {
+  const text = new FakeElement({ 'data-i18n': 'navHome' });
+  const field = new FakeElement({ 'data-i18n-placeholder': 'profileName' });
+  const chip = new FakeElement({ 'data-i18n-label': 'accentAQUA' });
+  const both = new FakeElement({ 'data-i18n': 'checkRun', 'data-i18n-label': 'checkTitle' });
+  const unknown = new FakeElement({ 'data-i18n': 'noSuchKey' });
+  const plain = new FakeElement({ id: 'player-name' });
+  plain.textContent = 'Steve';
+  const { i18n } = load({ elements: [text, field, chip, both, unknown, plain] });
+
+  i18n.set('ja');
+  const ja = i18n.texts.ja;
+  assert.equal(text.textContent, 'ホーム');
+  assert.equal(field.getAttribute('placeholder'), ja.profileName);
+  assert.equal(field.textContent, 'initial');
+  assert.equal(chip.getAttribute('aria-label'), ja.accentAQUA);
+  assert.equal(both.textContent, ja.checkRun);
+  assert.equal(both.getAttribute('aria-label'), ja.checkTitle);
+  assert.equal(unknown.textContent, 'noSuchKey');
+  assert.equal(plain.textContent, 'Steve');
+
+  i18n.set('en');
+  assert.equal(text.textContent, 'Home');
+  assert.equal(field.getAttribute('placeholder'), 'Your Minecraft name');
+  assert.equal(chip.getAttribute('aria-label'), 'Aqua');
+});
