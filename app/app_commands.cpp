@@ -1,0 +1,15 @@
+#include "app/app_commands.h"
+
+#include "app/app_settings.h"
+#include "app/crash.h"
+#include "app/links.h"
+
+namespace norvane {
+
+void register_app_commands(CommandTable& table) {
+    register_app_settings_commands(table);
+    register_crash_commands(table);
+    register_link_commands(table);
+}
+
+} // namespace norvane

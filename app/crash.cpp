@@ -1,0 +1,169 @@
+#include "app/crash.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <thread>
+
+#include <unistd.h>
+
+#include "app/command_table.h"
+#include "app/data_folder.h"
+#include "app/json.h"
+#include "platform/platform.h"
+
+namespace norvane {
+
+namespace {
+
+std::string g_version = "1.0.0";
+std::thread::id g_main_thread;
+thread_local std::string t_thread_name;
+std::atomic<bool> g_crashing{false};
+
+constexpr size_t max_report_chars = 3400;
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+// Keeps the first n Unicode characters (a stray byte counts as one).
+std::string cut_chars(const std::string& text, size_t n) {
+    size_t i = 0, count = 0;
+    while (i < text.size() && count < n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (i + len > text.size()) len = 1;
+        i += len;
+        ++count;
+    }
+    return text.substr(0, i);
+}
+
+[[noreturn]] void write_report_and_exit(std::string_view where, std::string_view message) {
+    // A second failure while reporting (or on another thread) just ends the process.
+    if (g_crashing.exchange(true)) ::_exit(crash_exit_status);
+    if (auto folder = data_folder()) {
+        std::error_code ec;
+        std::filesystem::create_directories(*folder / "crash", ec);
+        const std::string report =
+            build_crash_report(g_version, current_thread_name(), where, message);
+        (void)write_file_atomic(*folder / "crash" / "last.txt", report,
+                                *folder / "crash" / "last.txt.tmp");
+    }
+    ::_exit(crash_exit_status);
+}
+
+void on_terminate() {
+    std::string message = "unknown";
+    if (auto current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            message = e.what();
+        } catch (const std::string& s) {
+            message = s;
+        } catch (const char* s) {
+            message = s;
+        } catch (...) {
+        }
+    }
+    write_report_and_exit("unknown", message);
+}
+
+void on_signal(int sig) {
+    const char* name = sigabbrev_np(sig);
+    write_report_and_exit("unknown", std::string("fatal signal ") + (name ? name : "?"));
+}
+
+} // namespace
+
+std::string anonymise(std::string text) {
+    static const std::pair<const char*, const char*> rows[] = {
+        {"LOCALAPPDATA", "%LOCALAPPDATA%"},
+        {"APPDATA", "%APPDATA%"},
+        {"USERPROFILE", "%USERPROFILE%"},
+        {"USERNAME", "<user>"},
+    };
+    for (const auto& [variable, placeholder] : rows) {
+        const auto value = platform::env(variable);
+        if (!value || value->size() < 3) continue;
+        replace_all(text, *value, placeholder);
+        std::string forward = *value;
+        std::replace(forward.begin(), forward.end(), '\\', '/');
+        replace_all(text, forward, placeholder);
+    }
+    return text;
+}
+
+std::string build_crash_report(std::string_view version, std::string_view thread,
+                               std::string_view where, std::string_view message) {
+    std::string text;
+    text += "Norvane app " + std::string(version) + "\n";
+    text += std::string("System: ") + platform::os_name() + " " + platform::arch_name() + "\n";
+    text += "Thread: " + std::string(thread) + "\n";
+    text += "Where: " + std::string(where.empty() ? "unknown" : where) + "\n";
+    text += "Error: " + std::string(message) + "\n";
+    return cut_chars(anonymise(std::move(text)), max_report_chars);
+}
+
+void set_thread_name(std::string_view name) {
+    t_thread_name = name;
+    platform::name_thread(name);
+}
+
+std::string current_thread_name() {
+    if (!t_thread_name.empty()) return t_thread_name;
+    return std::this_thread::get_id() == g_main_thread ? "main" : "unnamed";
+}
+
+void install_crash_hook(std::string version) {
+    g_version = std::move(version);
+    g_main_thread = std::this_thread::get_id();
+    std::set_terminate(on_terminate);
+    // An alternate stack so a stack overflow on the main thread still gets reported.
+    static char alt_stack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sa.sa_flags = SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+}
+
+void fatal(std::string_view message, std::source_location where) {
+    write_report_and_exit(std::string(where.file_name()) + ":" + std::to_string(where.line()),
+                          message.empty() ? "unknown" : message);
+}
+
+void register_crash_commands(CommandTable& table) {
+    table.add(sync_command("last_crash", {}, [](const Args&) -> CommandResult {
+        auto file = data_file("crash/last.txt");
+        if (!file) return Json(nullptr);
+        auto text = read_file(*file);
+        if (!text || !is_valid_utf8(*text)) return Json(nullptr);
+        if (text->find_first_not_of(" \t\r\n\f\v") == std::string::npos) return Json(nullptr);
+        return Json(*text);
+    }));
+    table.add(sync_command("clear_crash", {}, [](const Args&) -> CommandResult {
+        if (auto file = data_file("crash/last.txt")) {
+            std::error_code ec;
+            std::filesystem::remove(*file, ec);
+        }
+        return Json(nullptr);
+    }));
+    table.add(sync_command("crash_test", {}, [](const Args&) -> CommandResult {
+        fatal("crash test (Ctrl+Alt+Shift+C)");
+    }));
+}
+
+} // namespace norvane

@@ -1,0 +1,11 @@
+#include "app/update/update_commands.h"
+
+#include "app/command_table.h"
+
+namespace norvane {
+
+void register_update_commands(CommandTable& table) {
+    (void)table; // this area's commands register here as they land
+}
+
+} // namespace norvane

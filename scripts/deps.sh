@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs everything Norvane needs to build, run and test on Debian 12 (run as root or with sudo).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libsodium-dev
+  libwebkit2gtk-4.1-dev webkit2gtk-driver
+  openjdk-17-jdk-headless
+  libgtest-dev libgmock-dev
+  xvfb xauth chromium minisign python3 clang
+)
+# The machine may already carry its own Node.js with npm; Debian's npm would conflict with it.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Front-end packages (the pixel font, the browser driver for tests) from the npm registry.
+if [ -f package.json ]; then
+  if [ -f package-lock.json ]; then npm ci --no-audit --no-fund --loglevel=error; else npm install --no-audit --no-fund --loglevel=error; fi
+fi
+if [ -x scripts/ui-fonts.sh ]; then scripts/ui-fonts.sh; fi

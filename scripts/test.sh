@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and runs every test: backend (CTest), pages (browser), real app (Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+status=0
+(cd build && ctest --output-on-failure -j2 --timeout 600) || status=1
+if [ -f package.json ] && [ -d tests/ui ]; then
+  npm run --silent test:ui || status=1
+fi
+if [ -x tests/e2e/run.sh ]; then
+  tests/e2e/run.sh || status=1
+fi
+exit $status

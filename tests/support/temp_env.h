@@ -1,0 +1,61 @@
+// A temporary folder with the user environment variables pointed into it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace norvane::test {
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// Fixture: fresh folder per test; LOCALAPPDATA, APPDATA, USERPROFILE and HOME point inside it.
+class TempEnvTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Unsets (nullopt) or changes one variable until the test ends.
+    void set_env(const char* name, std::optional<std::string> value);
+
+    std::filesystem::path root;        // the temporary folder
+    std::filesystem::path local;       // LOCALAPPDATA
+    std::filesystem::path roaming;     // APPDATA
+    std::filesystem::path home;        // USERPROFILE and HOME
+    std::filesystem::path data() const { return local / "Norvane"; }
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> envs_;
+};
+
+// Writes text to a file, creating its folders.
+void write_text(const std::filesystem::path& file, const std::string& text);
+// Reads a whole file; fails the test when it is missing.
+std::string read_text(const std::filesystem::path& file);
+
+// Runs a program and waits: its exit status (or 128 + signal), stdout captured.
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+RunResult run_program(const std::string& program, const std::vector<std::string>& args);
+
+// A built program of ours (norvane-invoke, a probe) by name.
+std::string built_program(const std::string& name);
+
+} // namespace norvane::test

@@ -1,0 +1,53 @@
+// norvane-invoke COMMAND [ARGS_JSON]: runs one command through the app's command table
+// without a window. Prints one JSON line; exit 0 result, 1 failure sentence, 2 rejected call.
+#include <cstdio>
+#include <future>
+#include <iostream>
+
+#include "app/crash.h"
+#include "app/identity.h"
+#include "app/registry/all_commands.h"
+#include "app/task_pool.h"
+
+using namespace norvane;
+
+int main(int argc, char** argv) {
+    install_crash_hook(app_version);
+    if (argc < 2 || argc > 3) {
+        std::cerr << "usage: norvane-invoke COMMAND [ARGS_JSON]\n";
+        return 2;
+    }
+    Json args = Json::object();
+    if (argc == 3) {
+        auto parsed = parse_json_strict(argv[2]);
+        if (!parsed) {
+            std::cerr << "arguments are not valid JSON\n";
+            return 2;
+        }
+        args = std::move(*parsed);
+    }
+    CommandTable table;
+    register_all_commands(table);
+    auto call = table.prepare(argv[1], args);
+    if (!call) {
+        std::cerr << call.error() << "\n";
+        return 2;
+    }
+    CommandResult answer;
+    if (call->is_async()) {
+        // Same thread kind as in the app, so crash reports name a worker.
+        TaskPool pool(1);
+        std::promise<CommandResult> done;
+        auto future = done.get_future();
+        pool.submit([&] { done.set_value(call->run()); });
+        answer = future.get();
+    } else {
+        answer = call->run();
+    }
+    if (answer) {
+        std::cout << dump_compact(*answer) << std::endl;
+        return 0;
+    }
+    std::cout << dump_compact(Json(answer.error())) << std::endl;
+    return 1;
+}
