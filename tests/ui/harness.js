@@ -1,0 +1,243 @@
+'use strict';
+// Browser test harness for the built-in pages: Debian's Chromium driven by playwright-core,
+// the real ui/ files from a loopback server with the app's content policy, and a scripted
+// window.bridge that records every call and answers from a per-test table.
+//
+//   const { openPage, ok, fail } = require('./harness');
+//   const p = await openPage({ answers: { status: {...}, my_profile: fail('not a Minecraft name') } });
+//   await p.page.click('[data-nav="play"]');
+//   p.calls            -> [{ cmd, args }] in call order (commands, 'window.*', 'app.version', 'bridge.listen')
+//   p.callsOf('status')-> the calls of one name
+//   await p.waitForCall('open_link', (args) => args.id === 'discord')
+//   await p.emit('overlay-rows', snapshot)   -> number of page listeners that got it
+//   await p.close()
+//
+// Answers: a plain value resolves with it; ok(value, { delay }) the same with a delay in ms;
+// fail(sentence, { delay }) rejects with the sentence; a function (args, callIndex) may return
+// any of these, or a Promise of one (tests can hold it to control the order of answers).
+// Commands without an answer get DEFAULT_ANSWERS; names the app does not have are rejected
+// with "command NAME not found", like the real bridge.
+
+const { after } = require('node:test');
+const fs = require('node:fs');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { startServer } = require('./server');
+const { installFakeBridge } = require('./fake-bridge');
+
+const CHROMIUM = '/usr/bin/chromium';
+const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+];
+const SHOTS_DIR = path.resolve(__dirname, '..', '..', 'build-ui-shots');
+
+const ANSWER = Symbol('answer');
+function ok(value, opts = {}) { return { [ANSWER]: true, ok: true, value, delay: opts.delay || 0 }; }
+function fail(error, opts = {}) { return { [ANSWER]: true, ok: false, error, delay: opts.delay || 0 }; }
+
+// A fresh computer: nothing installed, no keys, no crash, no update.
+const DEFAULT_STATUS = Object.freeze({
+  lunarInstalled: false, lunarEnabled: false, lunarRunning: false, forgeInstalled: false,
+  gameDirs: [], badlionInstalled: false, oneclientInstalled: false, oneclientHas189: false,
+  oneclientEnabled: false, oneclientRunning: false,
+});
+const DEFAULT_ANSWERS = Object.freeze({
+  status: DEFAULT_STATUS,
+  client_running: false,
+  close_client: null,
+  startup: [],
+  agent_install: '-javaagent:norvane-agent.jar',
+  forge_install: fail('cannot find the mods folder on this system'),
+  lunar_enable: fail('cannot find Lunar Client on this system'),
+  lunar_disable: 'Norvane removed from Lunar.',
+  oneclient_enable: fail('cannot find OneClient on this system'),
+  oneclient_disable: 'Norvane removed from OneClient.',
+  backup_create: 'settings-backup-1700000000.zip',
+  backup_list: [],
+  backup_restore: 0,
+  backup_open_folder: fail('no backup folder'),
+  setup_check: [],
+  setup_fix: null,
+  my_profile: fail('not a Minecraft name'),
+  my_name: null,
+  live_lobby: null,
+  local_games: null,
+  get_keys: [{ provider: 'urchin', masked: '', status: 'NONE' }],
+  set_key: null,
+  remove_key: null,
+  get_accent: { accent: 'AQUA', custom: '#55FFFF' },
+  set_accent: null,
+  set_tab_scale: null,
+  overlay_get: false,
+  overlay_set: null,
+  overlay_snapshot: null,
+  get_channel: 'stable',
+  set_channel: null,
+  get_auto_update: true,
+  set_auto_update: null,
+  check_update: null,
+  install_update: null,
+  last_crash: null,
+  clear_crash: null,
+  crash_test: null,
+  open_link: null,
+  'app.version': '1.0.0',
+  'window.show': null,
+  'window.minimize': null,
+  'window.toggleMaximize': null,
+  'window.close': null,
+  'window.startDragging': null,
+  'window.setIcon': null,
+  'bridge.listen': null,
+});
+
+let browserPromise = null;
+function browser() {
+  if (!browserPromise) {
+    browserPromise = chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS, headless: true });
+  }
+  return browserPromise;
+}
+
+const open = new Set();
+
+async function shutdown() {
+  for (const p of Array.from(open)) await p.close().catch(() => {});
+  if (browserPromise) {
+    const b = await browserPromise.catch(() => null);
+    browserPromise = null;
+    if (b) await b.close().catch(() => {});
+  }
+}
+// Every test file that loads the harness closes the browser when its tests are done.
+after(shutdown);
+
+function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
+
+function normalise(answer) {
+  if (answer && answer[ANSWER]) return answer;
+  return ok(answer);
+}
+
+// Options:
+//   path          page to open ('/index.html' by default; '/overlay.html' for the overlay)
+//   answers       { command: answer } merged over DEFAULT_ANSWERS
+//   storage       { key: value } page storage before the first load (kept across reloads)
+//   storageBroken true: every page storage access throws
+//   locale        browser language, e.g. 'pt-BR' (default 'en-US')
+//   reducedMotion true: the system asks for reduced motion (only the tutorial pictures follow it)
+//   motion        false: sets norvane.reduceMotion "1" so there is no opening animation (default);
+//                 true: leaves the stored choice alone and the intro plays
+//   viewport      { width, height } (default the main window's 820 x 720)
+//   files         { '/path': text or null } served instead of the real file (null = 404)
+//   avatarOrigin, statsOrigin   loopback origins allowed by the content policy
+//   waitUntil     'load' (default) or 'domcontentloaded' or 'commit'
+async function openPage(options = {}) {
+  const server = await startServer({
+    files: options.files,
+    avatarOrigin: options.avatarOrigin,
+    statsOrigin: options.statsOrigin,
+  });
+  const b = await browser();
+  const context = await b.newContext({
+    locale: options.locale || 'en-US',
+    reducedMotion: options.reducedMotion ? 'reduce' : 'no-preference',
+    viewport: options.viewport || { width: 820, height: 720 },
+    colorScheme: 'dark',
+  });
+  const answers = { ...DEFAULT_ANSWERS, ...(options.answers || {}) };
+  const calls = [];
+  const waiters = [];
+  const errors = [];
+  const counts = new Map();
+
+  const binding = '__fakeBridgeCall';
+  await context.exposeBinding(binding, async (_source, name, args) => {
+    const call = { cmd: name, args };
+    calls.push(call);
+    for (const w of waiters.slice()) {
+      if (w.cmd === name && w.test(args)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(call); }
+    }
+    const n = counts.get(name) || 0;
+    counts.set(name, n + 1);
+    if (!Object.prototype.hasOwnProperty.call(answers, name)) {
+      return { ok: false, error: `command ${name} not found` };
+    }
+    let answer = answers[name];
+    if (typeof answer === 'function') answer = await answer(args, n);
+    answer = normalise(answer);
+    if (answer.delay) await sleep(answer.delay);
+    return answer.ok ? { ok: true, value: answer.value === undefined ? null : answer.value } : { ok: false, error: answer.error };
+  });
+  await context.addInitScript(`(${installFakeBridge.toString()})(${JSON.stringify(binding)});`);
+
+  const storage = { ...(options.storage || {}) };
+  if (options.motion !== true && !Object.prototype.hasOwnProperty.call(storage, 'norvane.reduceMotion')) {
+    storage['norvane.reduceMotion'] = '1';
+  }
+  // Seeds storage once per tab, so a reload behaves like the next start.
+  await context.addInitScript(({ seed, broken }) => {
+    if (broken) {
+      const thrower = () => { throw new DOMException('storage is off', 'SecurityError'); };
+      Object.defineProperty(window, 'localStorage', { get: thrower, configurable: true });
+      return;
+    }
+    try {
+      if (window.top === window && !window.sessionStorage.getItem('__seeded')) {
+        window.sessionStorage.setItem('__seeded', '1');
+        for (const [k, v] of Object.entries(seed)) window.localStorage.setItem(k, v);
+      }
+    } catch (e) { /* about:blank has no storage */ }
+  }, { seed: storage, broken: !!options.storageBroken });
+
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(e));
+  // Uncaught errors and console errors (content policy refusals included); a page file that
+  // does not exist yet is not one.
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !/Failed to load resource.*404/.test(m.text())) errors.push(new Error(m.text()));
+  });
+
+  const url = server.origin + (options.path || '/index.html');
+  await page.goto(url, { waitUntil: options.waitUntil || 'load' });
+
+  let closed = false;
+  const handle = {
+    page,
+    context,
+    origin: server.origin,
+    requests: server.requests,
+    calls,
+    errors,
+    callsOf(cmd) { return calls.filter((c) => c.cmd === cmd); },
+    waitForCall(cmd, test = () => true) {
+      const hit = calls.find((c) => c.cmd === cmd && test(c.args));
+      if (hit) return Promise.resolve(hit);
+      return new Promise((resolve) => waiters.push({ cmd, test, resolve }));
+    },
+    emit(event, payload) {
+      return page.evaluate(([e, p]) => window.__fakeBridgeEmit(e, p), [event, payload === undefined ? null : payload]);
+    },
+    setAnswer(cmd, answer) { answers[cmd] = answer; },
+    // The page with its splash gone: the opening animation has ended one way or another.
+    settled() { return page.waitForFunction(() => !document.querySelector('.splash')); },
+    async screenshot(name) {
+      fs.mkdirSync(SHOTS_DIR, { recursive: true });
+      const file = path.join(SHOTS_DIR, name);
+      await page.screenshot({ path: file });
+      return file;
+    },
+    async close() {
+      if (closed) return;
+      closed = true;
+      open.delete(handle);
+      await context.close().catch(() => {});
+      await server.close();
+    },
+  };
+  open.add(handle);
+  return handle;
+}
+
+module.exports = { openPage, ok, fail, shutdown, DEFAULT_ANSWERS, DEFAULT_STATUS, SHOTS_DIR, sleep };

@@ -1,0 +1,250 @@
+// Opening animation: the pixel wordmark springs in on the splash, a light sweeps over it and it
+// flies into the sidebar while the page settles in. Any press, key or failure skips it, and it
+// can never stay longer than 6 s. With animations off there is no splash at all.
+(function () {
+  'use strict';
+
+  const ART_WIDTH = 290;
+  const SAFETY_MS = 6000;
+  const SHADOW = '#0d5f69';
+  const EASE_OUT = 'cubic-bezier(0.16, 1, 0.3, 1)';
+  const EASE_POP = 'cubic-bezier(0.34, 1.56, 0.64, 1)';
+  const EASE_FLY = 'cubic-bezier(0.65, 0, 0.15, 1)';
+
+  const running = [];
+  const timers = [];
+  let finished = false;
+  let resolveDone;
+  const done = new Promise((r) => { resolveDone = r; });
+
+  function stored(key) {
+    try { return window.localStorage.getItem(key); } catch (e) { return null; }
+  }
+
+  function showWindow() {
+    const w = window.bridge && window.bridge.window;
+    if (!w || typeof w.show !== 'function') return;
+    try {
+      const r = w.show();
+      if (r && typeof r.catch === 'function') r.catch(() => {});
+    } catch (e) { /* the shell shows it by itself after 1.5 s */ }
+  }
+
+  function later(fn, ms) {
+    timers.push(setTimeout(() => {
+      try { fn(); } catch (e) { skip(); }
+    }, ms));
+  }
+
+  function anim(el, frames, opts) {
+    if (!el || typeof el.animate !== 'function') return null;
+    const a = el.animate(frames, opts);
+    running.push(a);
+    return a;
+  }
+
+  function brandWordmark() { return document.querySelector('.brand .wordmark'); }
+
+  function revealBrand() {
+    const w = brandWordmark();
+    if (w) w.classList.remove('intro-hidden');
+  }
+
+  function visible(el) {
+    return !!el && !el.closest('[hidden]') && el.getClientRects().length > 0;
+  }
+
+  // The sidebar, then the shown page, rise into place one after another.
+  function settle(startDelay) {
+    const page = document.querySelector('#pages > section[data-view]:not([hidden])');
+    const items = [];
+    const seen = new Set();
+    const add = (el) => { if (!seen.has(el) && visible(el)) { seen.add(el); items.push(el); } };
+    document.querySelectorAll('.rail .nav, .rail-foot').forEach(add);
+    if (page) {
+      const inPage = Array.from(page.querySelectorAll(':scope > *, .card-grid > *, .tips > *'));
+      inPage.forEach(add);
+    }
+    items.forEach((el, i) => {
+      el.animate([
+        { opacity: 0, transform: 'translateY(14px) scale(0.985)', filter: 'blur(6px)' },
+        { opacity: 1, transform: 'none', filter: 'blur(0)' },
+      ], { duration: 620, easing: EASE_OUT, delay: startDelay + 55 * i, fill: 'backwards' });
+    });
+    const chips = Array.from(document.querySelectorAll('.pill')).filter(visible);
+    chips.forEach((el, i) => {
+      el.animate([
+        { opacity: 0, transform: 'scale(0.6)' },
+        { opacity: 1, transform: 'scale(1)' },
+      ], { duration: 420, easing: EASE_POP, delay: startDelay + 260 + 70 * i, fill: 'backwards' });
+    });
+  }
+
+  function finish() {
+    if (finished) return;
+    finished = true;
+    timers.forEach(clearTimeout);
+    document.removeEventListener('keydown', onKey, true);
+    resolveDone();
+  }
+
+  function removeSplash() {
+    const splash = document.querySelector('.splash');
+    if (splash) splash.remove();
+  }
+
+  function skip() {
+    if (finished) return;
+    for (const a of running) { try { a.cancel(); } catch (e) { /* already gone */ } }
+    running.length = 0;
+    removeSplash();
+    revealBrand();
+    try { settle(0); } catch (e) { /* the page is usable as it is */ }
+    finish();
+  }
+
+  function onKey() {
+    if (document.querySelector('.splash')) skip();
+  }
+
+  function fract(v) { return v - Math.floor(v); }
+
+  function cellsOf(svgText) {
+    const cells = [];
+    const re = /<rect\b[^>]*>/g;
+    let m;
+    while ((m = re.exec(svgText))) {
+      const x = /\sx="(\d+)"/.exec(m[0]);
+      const y = /\sy="(\d+)"/.exec(m[0]);
+      const fill = /\sfill="(#[0-9a-fA-F]{6})"/.exec(m[0]);
+      if (x && y && fill) cells.push({ x: Number(x[1]), y: Number(y[1]), fill: fill[1] });
+    }
+    return cells;
+  }
+
+  function play(splash) {
+    const art = splash.querySelector('.splash-art');
+    const glow = splash.querySelector('.splash-glow');
+    const text = window.NORVANE_WORDMARK;
+    const box = /viewBox="0 0 (\d+) (\d+)"/.exec(text);
+    const cols = box ? Number(box[1]) : 58;
+    const rows = box ? Number(box[2]) : 15;
+    const size = ART_WIDTH / cols;
+    const accent = window.norvaneAccent;
+    const colour = (c) => (accent ? accent.pixel(c.fill, c.y) : c.fill);
+
+    art.style.height = rows * size + 'px';
+    const frag = document.createDocumentFragment();
+    let last = 0;
+    const springs = [];
+    for (const c of cellsOf(text)) {
+      const r = fract(Math.sin(12.9898 * c.x + 78.233 * c.y) * 43758.5453);
+      const delay = 80 + 11 * c.x + 4 * c.y + 70 * r + (c.fill.toLowerCase() === SHADOW ? 90 : 0);
+      last = Math.max(last, delay);
+      const el = document.createElement('div');
+      el.className = 'cell';
+      el.style.left = c.x * size + 'px';
+      el.style.top = c.y * size + 'px';
+      el.style.width = size + 'px';
+      el.style.height = size + 'px';
+      el.style.background = colour(c);
+      frag.append(el);
+      springs.push([el, r, delay]);
+    }
+    art.append(frag);
+    for (const [el, r, delay] of springs) {
+      anim(el, [
+        { opacity: 0, transform: `translate(${(r - 0.5) * 6}px, ${-3 - 5 * r}px) scale(0)` },
+        { opacity: 1, transform: 'none' },
+      ], { duration: 520, delay, easing: EASE_POP, fill: 'both' });
+    }
+
+    anim(glow, [
+      { opacity: 0, transform: 'scale(0.5)' },
+      { opacity: 1, transform: 'scale(1)' },
+    ], { duration: 900, delay: 380, easing: EASE_OUT, fill: 'both' });
+
+    later(() => {
+      const sweep = document.createElement('div');
+      sweep.className = 'sweep';
+      art.append(sweep);
+      const a = anim(sweep, [
+        { transform: 'translateX(-120%)' },
+        { transform: 'translateX(220%)' },
+      ], { duration: 700, easing: 'ease-in-out', fill: 'both' });
+      if (a) a.finished.then(() => sweep.remove(), () => sweep.remove());
+      else sweep.remove();
+    }, last + 260);
+
+    later(() => {
+      const target = brandWordmark();
+      const from = art.getBoundingClientRect();
+      let transform = 'none';
+      if (target && from.width > 0) {
+        const to = target.getBoundingClientRect();
+        const k = to.width / from.width;
+        const dx = (to.left + to.width / 2) - (from.left + from.width / 2);
+        const dy = (to.top + to.height / 2) - (from.top + from.height / 2);
+        transform = `translate(${dx}px, ${dy}px) scale(${k})`;
+      }
+      anim(art, [{ transform: 'none' }, { transform }], { duration: 640, easing: EASE_FLY, fill: 'forwards' });
+      anim(glow, [
+        { opacity: 1, transform: 'scale(1)' },
+        { opacity: 0, transform: 'scale(1.4)' },
+      ], { duration: 520, easing: EASE_OUT, fill: 'forwards' });
+      anim(splash, [
+        { backgroundColor: '#0f0f12' },
+        { backgroundColor: 'rgba(15, 15, 18, 0)' },
+      ], { duration: 520, delay: 180, easing: 'ease', fill: 'forwards' });
+      settle(260);
+      later(() => {
+        removeSplash();
+        revealBrand();
+        finish();
+      }, 660);
+    }, last + 1000);
+  }
+
+  function begin() {
+    const splash = document.querySelector('.splash');
+    const reduce = stored('norvane.reduceMotion') === '1';
+    if (reduce || !splash) {
+      if (reduce) document.documentElement.classList.add('reduce-motion');
+      removeSplash();
+      revealBrand();
+      if (splash && document.body.animate) document.body.animate([{ opacity: 0 }, { opacity: 1 }], { duration: 150 });
+      finish();
+      return;
+    }
+    if (typeof window.NORVANE_WORDMARK !== 'string') {
+      removeSplash();
+      revealBrand();
+      settle(0);
+      finish();
+      return;
+    }
+    splash.addEventListener('pointerdown', skip);
+    document.addEventListener('keydown', onKey, true);
+    timers.push(setTimeout(() => { if (document.querySelector('.splash')) skip(); }, SAFETY_MS));
+    try {
+      play(splash);
+    } catch (e) {
+      skip();
+    }
+  }
+
+  window.norvaneIntro = { skip, done };
+
+  // Two frames: the first one, dark splash included, is on screen before the window shows.
+  requestAnimationFrame(() => requestAnimationFrame(showWindow));
+  // After main.js has restored the page, so the settling moves what will stay on screen.
+  function safeBegin() {
+    try {
+      begin();
+    } catch (e) {
+      skip();
+    }
+  }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', safeBegin);
+  else setTimeout(safeBegin, 0);
+})();

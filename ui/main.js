@@ -1,0 +1,468 @@
+// Main window frame: page switching, notifications, status refresh, links, window buttons,
+// dialogs and the start-up order. Page scripts (home.js, setup.js, …) load after this file and
+// use the page-wide object below; start-up runs at DOMContentLoaded, after they registered.
+//
+// window.norvane
+//   tr(key, vars)              text of a key in the current language (i18n.t; the key itself without i18n)
+//   toast(text, kind) / say    notification; kind "" | "ok" | "error" | "info"; empty text shows nothing
+//   notify(text, kind)         same as toast
+//   error(sentence)            red notification: translated "Error:", a space, the sentence
+//   pill(card, state, key)     status chip inside card (element or id) -> state + text of key
+//   showView(name, animate)    show a page (animate defaults to true); show is the same
+//   view                       the view name shown now
+//   views                      the view names of the page, in sidebar order
+//   onShow(view, fn)           fn(true) when the view is shown, fn(false) when it is left; at start
+//                              fn(true) runs for the restored view
+//   invoke(cmd, args)          window.bridge.invoke; rejects with the error sentence
+//   attempt(cmd, args)         invoke; on failure shows the error notification and resolves undefined
+//   refresh()                  status refresh: invoke "status", keep it, render(); failure -> error toast
+//   refreshStatus()            same as refresh
+//   render()                   redraw from the last status (runs the onStatus hooks)
+//   onStatus(fn)               fn(status) on every render; status is null until the first answer
+//   status                     the last status (or null)
+//   onFocus(fn)                fn() whenever the window gains focus (after the status refresh starts)
+//   onStart(fn)                fn() once at start, in registration order, after the language is applied
+//   setLanguage(code)          i18n.set + onLanguage hooks + account web label
+//   onLanguage(fn)             fn(code) after every language change (also once at start)
+//   listen(event, fn)          window.bridge.listen, safe without a bridge; returns unlisten
+//   copyText(text)             clipboard; resolves true/false
+//   openDialog(id, focusEl)    show a dialog by its hidden flag, focus focusEl (element or id)
+//   closeDialog(id)            hide it
+//   store.get(key, fallback) / store.set(key, value)   guarded page storage
+//   reduceMotion               true when animations are off (read once at start)
+//   version                    "1.0.0"-style app version (the page's own until the shell answers)
+//   versionReady               Promise of the version
+(function () {
+  'use strict';
+
+  const TOAST_MS = 5000;
+  const TOAST_MAX = 4;
+  const TOAST_OUT_MS = 180;
+  const VIEW_KEY = 'norvane.view';
+  const LINK_LANGS = ['en', 'fr', 'es', 'de', 'pt', 'ja', 'ko', 'zh'];
+
+  const store = {
+    get(key, fallback) {
+      try {
+        const v = window.localStorage.getItem(key);
+        return v === null ? (fallback === undefined ? null : fallback) : v;
+      } catch (e) {
+        return fallback === undefined ? null : fallback;
+      }
+    },
+    set(key, value) {
+      try { window.localStorage.setItem(key, String(value)); } catch (e) { /* dropped: lasts until the window closes */ }
+    },
+  };
+
+  const state = {
+    view: 'home',
+    status: null,
+    reduceMotion: store.get('norvane.reduceMotion') === '1',
+    version: '',
+    started: false,
+  };
+  const hooks = { show: new Map(), status: [], focus: [], start: [], language: [] };
+
+  function $(id) { return typeof id === 'string' ? document.getElementById(id) : id; }
+
+  function safe(fn, ...args) {
+    try {
+      const r = fn(...args);
+      if (r && typeof r.catch === 'function') r.catch((e) => console.error(e));
+    } catch (e) {
+      console.error(e);
+    }
+  }
+
+  function tr(key, vars) {
+    const i18n = window.i18n;
+    if (i18n && typeof i18n.t === 'function') return i18n.t(key, vars);
+    let text = String(key);
+    if (vars) for (const [k, v] of Object.entries(vars)) text = text.replace('{' + k + '}', String(v));
+    return text;
+  }
+
+  // ---------- bridge ----------
+
+  function invoke(cmd, args) {
+    const bridge = window.bridge;
+    if (!bridge || typeof bridge.invoke !== 'function') return Promise.reject('the app is not connected');
+    try {
+      return Promise.resolve(bridge.invoke(cmd, args || {}));
+    } catch (e) {
+      return Promise.reject(String(e && e.message ? e.message : e));
+    }
+  }
+
+  function sentence(e) {
+    if (typeof e === 'string') return e;
+    if (e && typeof e.message === 'string') return e.message;
+    return String(e);
+  }
+
+  function error(e) {
+    toast(tr('error') + ' ' + sentence(e), 'error');
+  }
+
+  function attempt(cmd, args) {
+    return invoke(cmd, args).catch((e) => { error(e); return undefined; });
+  }
+
+  function listen(event, fn) {
+    const bridge = window.bridge;
+    if (!bridge || typeof bridge.listen !== 'function') return () => {};
+    try {
+      const un = bridge.listen(event, fn);
+      return typeof un === 'function' ? un : () => {};
+    } catch (e) {
+      return () => {};
+    }
+  }
+
+  function windowOp(name) {
+    const w = window.bridge && window.bridge.window;
+    if (!w || typeof w[name] !== 'function') return;
+    try {
+      const r = w[name]();
+      if (r && typeof r.catch === 'function') r.catch(() => {});
+    } catch (e) { /* the shell refused: nothing to do */ }
+  }
+
+  // ---------- notifications ----------
+
+  function closeToast(box) {
+    if (!box.isConnected || box.classList.contains('closing')) return;
+    clearTimeout(box._timer);
+    if (state.reduceMotion) { box.remove(); return; }
+    box.classList.add('closing');
+    setTimeout(() => box.remove(), TOAST_OUT_MS);
+  }
+
+  function arm(box) {
+    clearTimeout(box._timer);
+    box._timer = setTimeout(() => closeToast(box), TOAST_MS);
+  }
+
+  function toast(text, kind) {
+    if (text === undefined || text === null || String(text) === '') return null;
+    const stack = $('toasts');
+    if (!stack) return null;
+    const box = document.createElement('div');
+    box.className = 'toast';
+    box.dataset.kind = kind || '';
+    const span = document.createElement('span');
+    span.className = 'toast-text';
+    span.textContent = String(text);
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'toast-close';
+    close.setAttribute('aria-label', tr('close'));
+    close.title = tr('close');
+    close.innerHTML = '<svg viewBox="0 0 10 10" aria-hidden="true"><path d="M1.5 1.5l7 7M8.5 1.5l-7 7"/></svg>';
+    close.addEventListener('click', () => closeToast(box));
+    box.append(span, close);
+    box.addEventListener('mouseenter', () => clearTimeout(box._timer));
+    box.addEventListener('mouseleave', () => { if (!box.classList.contains('closing')) arm(box); });
+    stack.append(box);
+    while (stack.children.length > TOAST_MAX) {
+      const oldest = stack.firstElementChild;
+      clearTimeout(oldest._timer);
+      oldest.remove();
+    }
+    arm(box);
+    return box;
+  }
+
+  // ---------- status chips ----------
+
+  const KNOWN_STATES = ['on', 'ready', 'warn', 'off'];
+
+  function pill(card, stateName, key) {
+    const host = $(card);
+    if (!host) return;
+    const chip = host.classList && host.classList.contains('pill') ? host : host.querySelector('.pill');
+    if (!chip) return;
+    const before = chip.getAttribute('data-state');
+    chip.setAttribute('data-state', stateName);
+    chip.setAttribute('data-i18n', key);
+    chip.textContent = tr(key);
+    if (!state.reduceMotion && before !== stateName && KNOWN_STATES.includes(before) && KNOWN_STATES.includes(stateName) && chip.animate) {
+      chip.animate([
+        { transform: 'scale(1)', boxShadow: '0 0 0 0 rgba(var(--accent-rgb), 0)' },
+        { transform: 'scale(1.14)', boxShadow: '0 0 0 4px rgba(var(--accent-rgb), 0.18)', offset: 0.4 },
+        { transform: 'scale(1)', boxShadow: '0 0 0 0 rgba(var(--accent-rgb), 0)' },
+      ], { duration: 460, easing: 'cubic-bezier(0.34, 1.56, 0.64, 1)' });
+    }
+  }
+
+  // ---------- pages ----------
+
+  function sections() { return Array.from(document.querySelectorAll('#pages > section[data-view]')); }
+  function viewNames() { return sections().map((s) => s.getAttribute('data-view')); }
+  function hasView(name) { return typeof name === 'string' && viewNames().includes(name); }
+
+  function runShowHooks(name, shown) {
+    for (const fn of hooks.show.get(name) || []) safe(fn, shown);
+  }
+
+  function showView(name, animate) {
+    if (animate === undefined) animate = true;
+    if (!hasView(name)) return;
+    const previous = state.view;
+    const target = sections().find((s) => s.getAttribute('data-view') === name);
+    if (animate && name === previous && !target.hidden) return;
+    document.querySelectorAll('[data-nav]').forEach((b) => {
+      if (b.getAttribute('data-nav') === name) b.setAttribute('aria-current', 'page');
+      else b.removeAttribute('aria-current');
+    });
+    for (const s of sections()) s.hidden = s !== target;
+    if (animate && !state.reduceMotion && target.animate) {
+      target.animate([
+        { opacity: 0, transform: 'translateY(8px)' },
+        { opacity: 1, transform: 'none' },
+      ], { duration: 260, easing: 'cubic-bezier(0.16, 1, 0.3, 1)' });
+    }
+    const pages = $('pages');
+    if (pages) pages.scrollTop = 0;
+    state.view = name;
+    store.set(VIEW_KEY, name);
+    if (state.started && previous !== name) {
+      runShowHooks(previous, false);
+      runShowHooks(name, true);
+    }
+  }
+
+  function onShow(view, fn) {
+    if (!hooks.show.has(view)) hooks.show.set(view, []);
+    hooks.show.get(view).push(fn);
+  }
+
+  // ---------- status ----------
+
+  function render() {
+    for (const fn of hooks.status) safe(fn, state.status);
+  }
+
+  // Overlapping refreshes end in the order of their answers: the later answer wins.
+  function refresh() {
+    return invoke('status').then((s) => {
+      state.status = s;
+      render();
+      return s;
+    }, (e) => {
+      error(e);
+      return state.status;
+    });
+  }
+
+  // ---------- language ----------
+
+  function accountWebLabel() {
+    const b = $('account-web');
+    if (!b) return;
+    const text = tr('accountWeb');
+    b.title = text;
+    b.setAttribute('aria-label', text);
+  }
+
+  function currentLang() {
+    return window.i18n && typeof window.i18n.lang === 'string' ? window.i18n.lang : 'en';
+  }
+
+  function setLanguage(code) {
+    if (window.i18n && typeof window.i18n.set === 'function') safe(() => window.i18n.set(code));
+    const lang = currentLang();
+    for (const fn of hooks.language) safe(fn, lang);
+    accountWebLabel();
+    // Toasts already shown keep their words; only the close buttons follow.
+    document.querySelectorAll('.toast-close').forEach((b) => {
+      b.setAttribute('aria-label', tr('close'));
+      b.title = tr('close');
+    });
+  }
+
+  // ---------- clipboard ----------
+
+  function copyByCommand(text) {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.className = 'copy-buffer';
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    area.style.pointerEvents = 'none';
+    document.body.append(area);
+    area.select();
+    let ok = false;
+    try { ok = document.execCommand('copy'); } catch (e) { ok = false; }
+    area.remove();
+    return ok;
+  }
+
+  function copyText(text) {
+    const value = String(text);
+    const clip = navigator.clipboard;
+    if (clip && typeof clip.writeText === 'function') {
+      return clip.writeText(value).then(() => true, () => copyByCommand(value));
+    }
+    return Promise.resolve(copyByCommand(value));
+  }
+
+  // ---------- dialogs ----------
+
+  function openDialog(id, focusEl) {
+    const d = $(id);
+    if (!d) return;
+    d.hidden = false;
+    const f = $(focusEl);
+    if (f && typeof f.focus === 'function') f.focus();
+  }
+
+  function closeDialog(id) {
+    const d = $(id);
+    if (d) d.hidden = true;
+  }
+
+  // ---------- wiring ----------
+
+  function linkLang() {
+    const lang = currentLang();
+    return LINK_LANGS.includes(lang) ? lang : 'en';
+  }
+
+  function openLink(id) {
+    invoke('open_link', { id }).catch(() => {});
+  }
+
+  function isControl(el) {
+    return !!(el && el.closest('button, a, input, select, textarea, [data-window], [data-no-drag]'));
+  }
+
+  function wire() {
+    document.addEventListener('click', (ev) => {
+      const t = ev.target instanceof Element ? ev.target : null;
+      if (!t) return;
+      const nav = t.closest('[data-nav]');
+      if (nav) { showView(nav.getAttribute('data-nav')); return; }
+      const go = t.closest('[data-go]');
+      if (go) showView(go.getAttribute('data-go'));
+      const link = t.closest('[data-link]');
+      if (link) openLink(link.getAttribute('data-link'));
+      const win = t.closest('[data-window]');
+      if (win) {
+        const op = win.getAttribute('data-window');
+        if (op === 'minimize') windowOp('minimize');
+        else if (op === 'maximize') windowOp('toggleMaximize');
+        else if (op === 'close') windowOp('close');
+      }
+    });
+
+    const discord = $('discord');
+    if (discord) {
+      discord.addEventListener('click', () => {
+        const joined = store.get('norvane.discordJoined') === '1';
+        store.set('norvane.discordJoined', '1');
+        openLink(joined ? 'discord-server' : 'discord');
+      });
+    }
+    const web = $('account-web');
+    if (web) web.addEventListener('click', () => openLink('account-' + linkLang()));
+
+    // Drag regions: a press moves the window, a double click maximises or restores it.
+    document.addEventListener('mousedown', (ev) => {
+      if (ev.button !== 0 || ev.detail > 1) return;
+      const t = ev.target instanceof Element ? ev.target : null;
+      if (!t || !t.closest('[data-drag]') || isControl(t)) return;
+      ev.preventDefault();
+      windowOp('startDragging');
+    });
+    document.addEventListener('dblclick', (ev) => {
+      const t = ev.target instanceof Element ? ev.target : null;
+      if (!t || !t.closest('[data-drag]') || isControl(t)) return;
+      windowOp('toggleMaximize');
+    });
+
+    window.addEventListener('focus', () => {
+      refresh();
+      for (const fn of hooks.focus) safe(fn);
+    });
+  }
+
+  function readVersion() {
+    const el = $('version');
+    const own = el ? el.textContent.trim().replace(/^v/, '') : '';
+    state.version = own;
+    const app = window.bridge && window.bridge.app;
+    let ask;
+    try {
+      ask = app && typeof app.version === 'function' ? Promise.resolve(app.version()) : Promise.reject();
+    } catch (e) {
+      ask = Promise.reject(e);
+    }
+    return ask.then((v) => {
+      if (typeof v === 'string' && v) {
+        state.version = v;
+        if (el) el.textContent = 'v' + v;
+      }
+      return state.version;
+    }, () => state.version);
+  }
+
+  let resolveVersion;
+  const versionReady = new Promise((r) => { resolveVersion = r; });
+
+  function start() {
+    if (state.started) return;
+    if (state.reduceMotion) document.documentElement.classList.add('reduce-motion');
+    const stored = store.get(VIEW_KEY);
+    if (hasView(stored)) showView(stored, false);
+    else showView('home', false);
+    wire();
+    setLanguage(currentLang());
+    readVersion().then(resolveVersion);
+    state.started = true;
+    for (const fn of hooks.start) safe(fn);
+    refresh();
+    runShowHooks(state.view, true);
+  }
+
+  window.norvane = {
+    tr,
+    toast,
+    say: toast,
+    notify: toast,
+    error,
+    pill,
+    showView,
+    show: showView,
+    get view() { return state.view; },
+    get views() { return viewNames(); },
+    onShow,
+    invoke,
+    attempt,
+    refresh,
+    refreshStatus: refresh,
+    render,
+    onStatus(fn) { hooks.status.push(fn); },
+    get status() { return state.status; },
+    onFocus(fn) { hooks.focus.push(fn); },
+    onStart(fn) {
+      if (state.started) safe(fn);
+      else hooks.start.push(fn);
+    },
+    setLanguage,
+    onLanguage(fn) { hooks.language.push(fn); },
+    listen,
+    copyText,
+    openDialog,
+    closeDialog,
+    store,
+    get reduceMotion() { return state.reduceMotion; },
+    get version() { return state.version; },
+    versionReady,
+  };
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else setTimeout(start, 0);
+})();
