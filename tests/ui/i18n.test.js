@@ -143,13 +143,6 @@ function load({ stored = null, language = 'en-US', storage = 'ok', elements = []
   return { i18n: win.i18n, saved, doc };
 }
 
-// Languages whose texts are still being written: their checks are reported
-// as to-do instead of failing. Empty once every language is in.
-const SHIPPED = new Set(Object.keys(load().i18n.texts));
-const TODO = CODES.filter((c) => !SHIPPED.has(c));
-const needs = (...codes) =>
-  codes.some((c) => TODO.includes(c)) ? { todo: 'texts not written yet: ' + TODO.join(', ') } : {};
-
 const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
 
 test('the key list itself has 268 distinct keys', () => {
@@ -183,7 +176,7 @@ test('table completeness', async (t) => {
   });
 
   for (const code of CODES) {
-    await t.test(code + ' has the same keys as English, all plain non-empty text', needs(code), () => {
+    await t.test(code + ' has the same keys as English, all plain non-empty text', () => {
       const table = i18n.texts[code];
       assert.ok(table, 'no table for ' + code);
       assert.deepEqual(Object.keys(table).sort(), Object.keys(english).sort());
@@ -195,7 +188,7 @@ test('table completeness', async (t) => {
       }
     });
 
-    await t.test(code + ' uses the same placeholders as English', needs(code), () => {
+    await t.test(code + ' uses the same placeholders as English', () => {
       for (const key of KEYS) {
         const text = i18n.texts[code][key];
         assert.deepEqual(placeholdersOf(text), placeholdersOf(english[key]), code + '.' + key);
@@ -206,7 +199,7 @@ test('table completeness', async (t) => {
 });
 
 // Names that no language translates: where English has them, so does every text.
-test('product, command and client names survive translation', needs(...CODES), () => {
+test('product, command and client names survive translation', () => {
   const { i18n } = load();
   const names = ['Norvane', '/norvane', 'Lunar', 'OneClient', 'Forge', 'Urchin', 'Discord', 'Hypixel', '1.8.9'];
   const misses = [];
@@ -222,7 +215,7 @@ test('product, command and client names survive translation', needs(...CODES), (
   assert.deepEqual(misses, []);
 });
 
-test('French puts a space before : ? and !', needs('fr'), () => {
+test('French puts a space before : ? and !', () => {
   const { i18n } = load();
   const bad = Object.entries(i18n.texts.fr)
     .filter(([, text]) => /[^\s\u00a0\u202f][:?!]/.test(text))
@@ -246,7 +239,7 @@ const SAMPLE = {
   close: ['Close', 'Fermer', 'Cerrar', 'Schließen', 'Fechar', '닫기', '閉じる', '关闭'],
 };
 
-test('sample texts are exact in every language', needs(...CODES), () => {
+test('sample texts are exact in every language', () => {
   const { i18n } = load();
   for (const [key, texts] of Object.entries(SAMPLE)) {
     CODES.forEach((code, i) => assert.equal(i18n.texts[code][key], texts[i], code + '.' + key));
@@ -318,7 +311,7 @@ test('language chosen at load', async (t) => {
     ['no storage at all', { language: 'ko-KR', storage: 'none' }, 'ko'],
   ];
   for (const [name, opts, want] of cases) {
-    await t.test(name, needs(want), () => assert.equal(load(opts).i18n.lang, want));
+    await t.test(name, () => assert.equal(load(opts).i18n.lang, want));
   }
 });
 
@@ -339,7 +332,7 @@ test('set switches, stores and falls back to English', async (t) => {
     ['inherited name', '__proto__', 'en', 'Error:'],
   ];
   for (const [name, code, want, errorText] of cases) {
-    await t.test(name, needs(want), () => {
+    await t.test(name, () => {
       const { i18n, saved, doc } = load({ stored: 'ko', language: 'ja-JP' });
       assert.equal(i18n.set(code), want);
       assert.equal(i18n.lang, want);
@@ -352,7 +345,7 @@ test('set switches, stores and falls back to English', async (t) => {
 
 test('set still switches when storage is unavailable', async (t) => {
   for (const storage of ['throws', 'blocked', 'none']) {
-    await t.test(storage, needs('de'), () => {
+    await t.test(storage, () => {
       const el = new FakeElement({ 'data-i18n': 'close' });
       const { i18n, doc } = load({ storage, elements: [el] });
       assert.doesNotThrow(() => i18n.set('de'));
@@ -375,7 +368,7 @@ test('lang cannot be assigned from outside', () => {
   }, TypeError);
 });
 
-test('set rebinds every bound element', needs('ja'), () => {
+test('set rebinds every bound element', () => {
   const text = new FakeElement({ 'data-i18n': 'navHome' });
   const field = new FakeElement({ 'data-i18n-placeholder': 'profileName' });
   const chip = new FakeElement({ 'data-i18n-label': 'accentAQUA' });
