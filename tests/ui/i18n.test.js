@@ -394,3 +394,83 @@ test('set rebinds every bound element', () => {
   assert.equal(field.getAttribute('placeholder'), 'Your Minecraft name');
   assert.equal(chip.getAttribute('aria-label'), 'Aqua');
 });
+
+// The same script in the real main page: Chromium, real page storage, real elements.
+const { openPage } = require('./harness');
+
+const i18nErrors = (p) => p.errors.filter((e) => /i18n/.test(String(e && e.stack ? e.stack : e)));
+
+test('in the page: system language at first start, the choice kept across starts', async () => {
+  const p = await openPage({ locale: 'pt-BR' });
+  try {
+    assert.equal(await p.page.evaluate(() => window.i18n.lang), 'pt');
+    await p.page.evaluate(() => window.i18n.set('ja'));
+    assert.equal(await p.page.evaluate(() => localStorage.getItem('norvane.lang')), 'ja');
+    assert.equal(await p.page.getAttribute('html', 'lang'), 'ja');
+    assert.equal((await p.page.textContent('[data-i18n="navHome"]')).trim(), 'ホーム');
+
+    await p.page.reload();
+    assert.equal(await p.page.evaluate(() => window.i18n.lang), 'ja');
+    assert.deepEqual(i18nErrors(p), []);
+  } finally {
+    await p.close();
+  }
+});
+
+test('in the page: Italian system falls back to English', async () => {
+  const p = await openPage({ locale: 'it-IT' });
+  try {
+    assert.equal(await p.page.evaluate(() => window.i18n.lang), 'en');
+  } finally {
+    await p.close();
+  }
+});
+
+test('in the page: set rebinds real elements as plain text', async () => {
+  const p = await openPage();
+  try {
+    const seen = await p.page.evaluate(() => {
+      const box = document.createElement('div');
+      box.innerHTML =
+        '<input id="t-field" data-i18n-placeholder="profileName">' +
+        '<button id="t-chip" data-i18n-label="accentAQUA"></button>' +
+        '<p id="t-text" data-i18n="checkSomeBad"><b>old</b> text</p>';
+      box.hidden = true;
+      document.body.appendChild(box);
+      window.i18n.set('fr');
+      const text = document.getElementById('t-text');
+      const out = {
+        placeholder: document.getElementById('t-field').placeholder,
+        label: document.getElementById('t-chip').getAttribute('aria-label'),
+        text: text.textContent,
+        children: text.children.length,
+        lang: document.documentElement.lang,
+      };
+      box.remove();
+      return out;
+    });
+    assert.deepEqual(seen, {
+      placeholder: 'Votre pseudo Minecraft',
+      label: 'Aqua',
+      text: '{n} point(s) à corriger : voir la liste.',
+      children: 0,
+      lang: 'fr',
+    });
+    assert.deepEqual(i18nErrors(p), []);
+  } finally {
+    await p.close();
+  }
+});
+
+test('in the page: storage that throws leaves the language working', async () => {
+  const p = await openPage({ locale: 'de-DE', storageBroken: true });
+  try {
+    assert.equal(await p.page.evaluate(() => window.i18n.lang), 'de');
+    assert.equal(await p.page.evaluate(() => window.i18n.set('ko')), 'ko');
+    assert.equal(await p.page.getAttribute('html', 'lang'), 'ko');
+    assert.equal((await p.page.textContent('[data-i18n="navSettings"]')).trim(), '설정');
+    assert.deepEqual(i18nErrors(p), []);
+  } finally {
+    await p.close();
+  }
+});
