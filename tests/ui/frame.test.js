@@ -4,7 +4,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, fail } = require('./harness');
+const { openPage, ok, fail, DEFAULT_STATUS } = require('./harness');
 
 const VIEWS = ['home', 'play', 'tags', 'live', 'games', 'commands', 'look', 'settings'];
 
@@ -12,18 +12,352 @@ async function shownViews(page) {
   return page.$$eval('#pages > section[data-view]', (s) => s.filter((e) => !e.hidden).map((e) => e.dataset.view));
 }
 
-test('frame has the sidebar pages in order and opens on Home', async () => {
-  const p = await openPage();
+async function currentNav(page) {
+  return page.$$eval('[data-nav][aria-current="page"]', (b) => b.map((e) => e.dataset.nav));
+}
+
+async function toastTexts(page) {
+  return page.$$eval('#toasts .toast .toast-text', (t) => t.map((e) => e.textContent));
+}
+
+async function withPage(options, fn) {
+  const p = await openPage(options);
   try {
-    const navs = await p.page.$$eval('[data-nav]', (b) => b.map((e) => e.dataset.nav));
-    assert.deepEqual(navs, VIEWS);
-    const views = await p.page.$$eval('#pages > section[data-view]', (s) => s.map((e) => e.dataset.view));
-    assert.deepEqual(views.slice().sort(), VIEWS.slice().sort());
-    assert.deepEqual(await shownViews(p.page), ['home']);
-    assert.equal(await p.page.getAttribute('[data-nav="home"]', 'aria-current'), 'page');
-    assert.equal(await p.page.title(), 'Norvane');
-    assert.deepEqual(p.errors, []);
+    await fn(p);
   } finally {
     await p.close();
   }
+}
+
+test('document holds the frame in order, opens on Home and loads without errors', async () => {
+  await withPage({}, async (p) => {
+    // The document as served (the opening animation removes the splash once it has run).
+    const order = await p.page.evaluate(async () => {
+      const html = await (await fetch('/index.html')).text();
+      const doc = new DOMParser().parseFromString(html, 'text/html');
+      return Array.from(doc.body.children).map((e) => e.id || e.className || e.tagName);
+    });
+    const firstScript = order.findIndex((x) => x === 'SCRIPT');
+    assert.deepEqual(order.slice(0, firstScript), ['splash', 'layout', 'whatsnew', 'closeask', 'tutorial', 'crash', 'toasts']);
+    const scripts = await p.page.$$eval('body > script', (s) => s.map((e) => e.getAttribute('src')));
+    const frameOrder = ['logo-data.js', 'i18n.js', 'accent.js', 'whatsnew.js', 'cheats.js', 'main.js', 'tutorial.js', 'intro.js'];
+    assert.deepEqual(scripts.filter((s) => frameOrder.includes(s)), frameOrder);
+    const pageScripts = scripts.slice(scripts.indexOf('main.js') + 1, scripts.indexOf('tutorial.js'));
+    assert.deepEqual(pageScripts, ['home.js', 'setup.js', 'settings.js', 'live.js', 'tags.js', 'look.js', 'commands.js']);
+
+    assert.deepEqual(await p.page.$$eval('[data-nav]', (b) => b.map((e) => e.dataset.nav)), VIEWS);
+    const views = await p.page.$$eval('#pages > section[data-view]', (s) => s.map((e) => e.dataset.view));
+    assert.deepEqual(views.slice().sort(), VIEWS.slice().sort());
+    assert.deepEqual(await shownViews(p.page), ['home']);
+    assert.deepEqual(await currentNav(p.page), ['home']);
+    assert.equal(await p.page.title(), 'Norvane');
+    const dialogsHidden = await p.page.$$eval('#whatsnew, #closeask, #tutorial, #crash', (d) => d.map((e) => e.hidden));
+    assert.deepEqual(dialogsHidden, [true, true, true, true]);
+    assert.equal(await p.page.getAttribute('#toasts', 'aria-live'), 'polite');
+    assert.equal(await p.page.textContent('#version'), 'v1.0.0');
+    assert.deepEqual(p.errors.map(String), []);
+  });
+});
+
+test('sidebar switches pages, marks the current one and remembers it across a restart', async () => {
+  await withPage({}, async (p) => {
+    await p.page.click('[data-nav="look"]');
+    assert.deepEqual(await shownViews(p.page), ['look']);
+    assert.deepEqual(await currentNav(p.page), ['look']);
+    assert.equal(await p.page.evaluate(() => localStorage.getItem('norvane.view')), 'look');
+    assert.equal(await p.page.evaluate(() => window.norvane.view), 'look');
+    await p.page.reload();
+    assert.deepEqual(await shownViews(p.page), ['look']);
+    assert.deepEqual(await currentNav(p.page), ['look']);
+  });
+});
+
+test('data-go elements switch pages too', async () => {
+  await withPage({}, async (p) => {
+    await p.page.click('[data-nav="settings"]');
+    await p.page.click('#account');
+    assert.deepEqual(await shownViews(p.page), ['home']);
+  });
+});
+
+test('a stored page name no page has, or none, leaves Home shown', async () => {
+  for (const stored of ['nowhere', 'about', '', 'HOME']) {
+    await withPage({ storage: { 'norvane.view': stored } }, async (p) => {
+      assert.deepEqual(await shownViews(p.page), ['home'], `stored ${JSON.stringify(stored)}`);
+      assert.deepEqual(await currentNav(p.page), ['home']);
+    });
+  }
+});
+
+test('clicking the button of the page already shown does nothing: no motion, no scroll to top', async () => {
+  await withPage({ motion: true }, async (p) => {
+    await p.settled();
+    await p.page.click('[data-nav="games"]');
+    await p.page.evaluate(() => {
+      const filler = document.createElement('div');
+      filler.style.height = '3000px';
+      document.querySelector('[data-view="games"]').append(filler);
+      document.getElementById('pages').scrollTop = 700;
+      document.getAnimations().forEach((a) => a.finish());
+    });
+    await p.page.click('[data-nav="games"]');
+    const after = await p.page.evaluate(() => ({
+      scroll: document.getElementById('pages').scrollTop,
+      running: document.querySelector('[data-view="games"]').getAnimations().length,
+    }));
+    assert.equal(after.scroll, 700);
+    assert.equal(after.running, 0);
+
+    // Another page does move and scroll to the top.
+    await p.page.click('[data-nav="tags"]');
+    const moved = await p.page.evaluate(() => ({
+      scroll: document.getElementById('pages').scrollTop,
+      running: document.querySelector('[data-view="tags"]').getAnimations().length,
+    }));
+    assert.equal(moved.scroll, 0);
+    assert.equal(moved.running, 1);
+  });
+});
+
+test('page hooks hear when their page is shown and left', async () => {
+  await withPage({ storage: { 'norvane.view': 'live' } }, async (p) => {
+    const log = await p.page.evaluate(async () => {
+      const seen = [];
+      window.norvane.onShow('live', (on) => seen.push('live:' + on));
+      window.norvane.onShow('games', (on) => seen.push('games:' + on));
+      window.norvane.showView('games');
+      window.norvane.showView('games');
+      window.norvane.showView('home', false);
+      return seen;
+    });
+    assert.deepEqual(log, ['live:false', 'games:true', 'games:false']);
+  });
+});
+
+test('notifications: kinds, empty text, at most four and the error prefix', async () => {
+  await withPage({}, async (p) => {
+    await p.page.evaluate(() => {
+      window.norvane.toast('');
+      window.norvane.toast('one', 'ok');
+      window.norvane.say('two');
+      window.norvane.toast('three', 'info');
+      window.norvane.error('cannot find Lunar Client on this system');
+    });
+    assert.deepEqual(await toastTexts(p.page), ['one', 'two', 'three', 'Error: cannot find Lunar Client on this system']);
+    const kinds = await p.page.$$eval('#toasts .toast', (t) => t.map((e) => [e.dataset.kind, getComputedStyle(e).color]));
+    assert.deepEqual(kinds, [
+      ['ok', 'rgb(74, 222, 128)'],
+      ['', 'rgb(138, 138, 147)'],
+      ['info', 'rgb(85, 255, 255)'],
+      ['error', 'rgb(248, 113, 113)'],
+    ]);
+    await p.page.evaluate(() => window.norvane.toast('five'));
+    assert.deepEqual(await toastTexts(p.page), ['two', 'three', 'Error: cannot find Lunar Client on this system', 'five']);
+    assert.equal(await p.page.getAttribute('#toasts .toast:last-child .toast-close', 'aria-label'), 'Close');
+    await p.page.click('#toasts .toast:first-child .toast-close');
+    await p.page.waitForFunction(() => document.querySelectorAll('#toasts .toast').length === 3);
+    assert.deepEqual(await toastTexts(p.page), ['three', 'Error: cannot find Lunar Client on this system', 'five']);
+  });
+});
+
+test('a notification closes after 5 s, but not while hovered, then 5 s after the pointer leaves', async () => {
+  await withPage({ clock: true }, async (p) => {
+    await p.page.evaluate(() => { window.norvane.toast('stays while hovered'); window.norvane.toast('goes by itself'); });
+    await p.page.hover('#toasts .toast:first-child');
+    await p.page.clock.runFor(5200);
+    assert.deepEqual(await toastTexts(p.page), ['stays while hovered']);
+    await p.page.clock.runFor(20000);
+    assert.deepEqual(await toastTexts(p.page), ['stays while hovered']);
+    await p.page.mouse.move(10, 10);
+    await p.page.clock.runFor(4800);
+    assert.deepEqual(await toastTexts(p.page), ['stays while hovered']);
+    await p.page.clock.runFor(400);
+    assert.deepEqual(await toastTexts(p.page), []);
+  });
+});
+
+test('notification text is shown as text, never as markup', async () => {
+  await withPage({}, async (p) => {
+    const hostile = '<img src=x onerror="window.__pwned=1">';
+    await p.page.evaluate((t) => window.norvane.error(t), hostile);
+    assert.deepEqual(await toastTexts(p.page), ['Error: ' + hostile]);
+    assert.equal(await p.page.$$eval('#toasts img', (i) => i.length), 0);
+    assert.equal(await p.page.evaluate(() => window.__pwned), undefined);
+  });
+});
+
+test('Discord button: the invitation first, the server link every later time, also after a restart', async () => {
+  await withPage({}, async (p) => {
+    await p.page.click('#discord');
+    await p.page.click('#discord');
+    await p.page.reload();
+    await p.page.click('#discord');
+    await p.waitForCall('open_link', (a) => a.id === 'discord-server' && p.callsOf('open_link').length >= 3);
+    assert.deepEqual(p.callsOf('open_link').map((c) => c.args), [{ id: 'discord' }, { id: 'discord-server' }, { id: 'discord-server' }]);
+    assert.equal(await p.page.evaluate(() => localStorage.getItem('norvane.discordJoined')), '1');
+  });
+});
+
+test('link buttons and the account page follow the language; failures are ignored', async () => {
+  const cases = [
+    { lang: 'en', id: 'account-en' },
+    { lang: 'ja', id: 'account-ja' },
+    { lang: 'pt', id: 'account-pt' },
+  ];
+  for (const c of cases) {
+    await withPage({ storage: { 'norvane.lang': c.lang }, answers: { open_link: fail('unknown link') } }, async (p) => {
+      await p.page.click('#account-web');
+      const call = await p.waitForCall('open_link');
+      assert.deepEqual(call.args, { id: c.id });
+      const label = await p.page.getAttribute('#account-web', 'aria-label');
+      assert.equal(await p.page.getAttribute('#account-web', 'title'), label);
+      assert.equal(label, await p.page.evaluate(() => window.i18n.t('accountWeb')));
+      assert.notEqual(label, 'accountWeb');
+      assert.deepEqual(await toastTexts(p.page), [], 'open_link failures show nothing');
+    });
+  }
+  await withPage({}, async (p) => {
+    await p.page.evaluate(() => {
+      const b = document.createElement('button');
+      b.id = 'probe';
+      b.dataset.link = 'website';
+      b.textContent = 'site';
+      document.querySelector('[data-view="home"]').append(b);
+    });
+    await p.page.click('#probe');
+    assert.deepEqual((await p.waitForCall('open_link')).args, { id: 'website' });
+  });
+});
+
+test('window buttons and drag regions call the window shell', async () => {
+  await withPage({}, async (p) => {
+    for (const b of ['minimize', 'maximize', 'close']) await p.page.click(`[data-window="${b}"]`);
+    await p.page.mouse.move(400, 18);
+    await p.page.mouse.down();
+    await p.page.mouse.up();
+    await p.page.dblclick('.brand .version');
+    await p.waitForCall('window.toggleMaximize', () => p.callsOf('window.toggleMaximize').length >= 2);
+    const ops = p.calls.filter((c) => c.cmd.startsWith('window.') && c.cmd !== 'window.show' && c.cmd !== 'window.setIcon').map((c) => c.cmd);
+    assert.deepEqual(ops, ['window.minimize', 'window.toggleMaximize', 'window.close', 'window.startDragging', 'window.startDragging', 'window.toggleMaximize']);
+    const labels = await p.page.$$eval('[data-window]', (b) => b.map((e) => e.getAttribute('aria-label')));
+    assert.deepEqual(labels, ['Minimize', 'Maximize', 'Close']);
+  });
+});
+
+test('status: asked at start and on focus; a failure notifies and keeps the last status', async () => {
+  const lunar = { ...DEFAULT_STATUS, lunarInstalled: true };
+  const answers = [ok(lunar), fail('cannot read the process list')];
+  await withPage({ answers: { status: (args, n) => answers[Math.min(n, answers.length - 1)] } }, async (p) => {
+    await p.page.waitForFunction(() => window.norvane.status !== null);
+    assert.equal(p.callsOf('status').length, 1);
+    assert.deepEqual(p.callsOf('status')[0].args, {});
+    const seen = await p.page.evaluate(async () => {
+      const got = [];
+      window.norvane.onStatus((s) => got.push(s && s.lunarInstalled));
+      window.norvane.render();
+      window.dispatchEvent(new Event('focus'));
+      await new Promise((r) => setTimeout(r, 50));
+      return got;
+    });
+    await p.page.waitForFunction(() => document.querySelectorAll('#toasts .toast').length === 1);
+    assert.equal(p.callsOf('status').length, 2);
+    assert.deepEqual(seen, [true]);
+    assert.deepEqual(await toastTexts(p.page), ['Error: cannot read the process list']);
+    assert.equal(await p.page.evaluate(() => window.norvane.status.lunarInstalled), true);
+  });
+});
+
+test('two status answers in flight: the later answer wins', async () => {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const first = { ...DEFAULT_STATUS, forgeInstalled: true };
+  const second = { ...DEFAULT_STATUS, forgeInstalled: false, lunarInstalled: true };
+  await withPage({ answers: { status: (args, n) => (n === 0 ? held.then(() => ok(first)) : ok(second)) } }, async (p) => {
+    await p.page.evaluate(() => window.norvane.refresh());
+    assert.equal(await p.page.evaluate(() => window.norvane.status.lunarInstalled), true);
+    release();
+    await p.page.waitForFunction(() => window.norvane.status.forgeInstalled === true);
+  });
+});
+
+test('status chips take a state and a translated text, and follow the language', async () => {
+  await withPage({}, async (p) => {
+    await p.page.evaluate(() => {
+      const card = document.createElement('div');
+      card.className = 'client';
+      card.id = 'probe-card';
+      const chip = document.createElement('span');
+      chip.className = 'pill';
+      chip.dataset.state = 'unknown';
+      chip.dataset.i18n = 'checking';
+      card.append(chip);
+      document.querySelector('[data-view="home"]').append(card);
+      window.norvane.pill('probe-card', 'on', 'enabled');
+    });
+    const chip = await p.page.$eval('#probe-card .pill', (e) => [e.dataset.state, e.textContent, getComputedStyle(e).color]);
+    assert.deepEqual(chip, ['on', await p.page.evaluate(() => window.i18n.t('enabled')), 'rgb(74, 222, 128)']);
+    await p.page.evaluate(() => window.norvane.setLanguage('fr'));
+    assert.equal(await p.page.textContent('#probe-card .pill'), await p.page.evaluate(() => window.i18n.t('enabled')));
+    assert.equal(await p.page.evaluate(() => document.documentElement.lang), 'fr');
+  });
+});
+
+test('language change runs the page hooks and relabels the sidebar', async () => {
+  await withPage({}, async (p) => {
+    const heard = await p.page.evaluate(() => {
+      const got = [];
+      window.norvane.onLanguage((code) => got.push(code));
+      window.norvane.setLanguage('ja');
+      return got;
+    });
+    assert.deepEqual(heard, ['ja']);
+    assert.equal(await p.page.textContent('[data-nav="home"] .label'), 'ホーム');
+    assert.equal(await p.page.evaluate(() => localStorage.getItem('norvane.lang')), 'ja');
+  });
+});
+
+test('without page storage the frame still works and remembers nothing', async () => {
+  await withPage({ storageBroken: true }, async (p) => {
+    await p.page.click('[data-nav="commands"]');
+    assert.deepEqual(await shownViews(p.page), ['commands']);
+    await p.page.click('#discord');
+    await p.page.click('#discord');
+    await p.waitForCall('open_link', () => p.callsOf('open_link').length >= 2);
+    assert.deepEqual(p.callsOf('open_link').map((c) => c.args.id), ['discord', 'discord']);
+    assert.deepEqual(p.errors.map(String), []);
+  });
+});
+
+test('copyText puts the text on the clipboard', async () => {
+  await withPage({}, async (p) => {
+    await p.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: p.origin });
+    const done = await p.page.evaluate(() => window.norvane.copyText('/norvane sc '));
+    assert.equal(done, true);
+    assert.equal(await p.page.evaluate(() => navigator.clipboard.readText()), '/norvane sc ');
+  });
+});
+
+test('dialog helper shows and hides by the hidden flag; Escape and backdrop clicks do not close', async () => {
+  await withPage({}, async (p) => {
+    await p.page.evaluate(() => window.norvane.openDialog('closeask', 'closeask-yes'));
+    assert.equal(await p.page.evaluate(() => document.activeElement.id), 'closeask-yes');
+    await p.page.keyboard.press('Escape');
+    await p.page.mouse.click(5, 5);
+    assert.equal(await p.page.evaluate(() => document.getElementById('closeask').hidden), false);
+    const z = await p.page.$eval('#closeask', (e) => getComputedStyle(e).zIndex);
+    assert.equal(z, '20');
+    await p.page.evaluate(() => window.norvane.closeDialog('closeask'));
+    assert.equal(await p.page.evaluate(() => document.getElementById('closeask').hidden), true);
+  });
+});
+
+test('the version text comes from the shell, and stays the page one when the shell cannot say', async () => {
+  await withPage({ answers: { 'app.version': '1.1.3-beta.2' } }, async (p) => {
+    await p.page.waitForFunction(() => document.getElementById('version').textContent === 'v1.1.3-beta.2');
+    assert.equal(await p.page.evaluate(() => window.norvane.versionReady), '1.1.3-beta.2');
+  });
+  await withPage({ answers: { 'app.version': fail('no version') } }, async (p) => {
+    assert.equal(await p.page.evaluate(() => window.norvane.versionReady), '1.0.0');
+    assert.equal(await p.page.textContent('#version'), 'v1.0.0');
+  });
 });
