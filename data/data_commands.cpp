@@ -1,11 +1,18 @@
 #include "data/data_commands.h"
 
 #include "app/command_table.h"
+#include "data/appearance.h"
+#include "data/keys.h"
+#include "data/lobby_files.h"
+#include "data/overlay_state.h"
 
 namespace norvane {
 
 void register_data_commands(CommandTable& table) {
-    (void)table; // this area's commands register here as they land
+    register_lobby_commands(table);
+    register_keys_commands(table);
+    register_appearance_commands(table);
+    register_overlay_commands(table);
 }
 
 } // namespace norvane

@@ -1,0 +1,179 @@
+#include "data/http_client.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <curl/curl.h>
+
+namespace norvane {
+
+namespace {
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct BodySink {
+    std::string* text = nullptr;
+    std::FILE* file = nullptr;
+    std::size_t limit = 0;
+    std::size_t received = 0;
+};
+
+size_t write_body(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    sink->received += n;
+    // Returning a short count makes libcurl stop with a write error.
+    if (sink->limit != 0 && sink->received > sink->limit) return 0;
+    if (sink->file) return std::fwrite(data, 1, n, sink->file);
+    sink->text->append(data, n);
+    return n;
+}
+
+} // namespace
+
+struct HttpClient::Handle {
+    CURL* curl = nullptr;
+    std::mutex mutex; // a client may be shared; one transfer at a time on its handle
+    ~Handle() {
+        if (curl) curl_easy_cleanup(curl);
+    }
+};
+
+HttpClient::HttpClient(HttpClientOptions options)
+    : options_(std::move(options)), handle_(std::make_shared<Handle>()) {}
+
+namespace {
+
+// Applies the client's own settings to a freshly reset handle.
+CURLcode apply_options(CURL* curl, const HttpClientOptions& o) {
+    CURLcode rc = CURLE_OK;
+    auto set = [&](CURLoption opt, auto value) {
+        if (rc == CURLE_OK) rc = curl_easy_setopt(curl, opt, value);
+    };
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
+    if (!o.user_agent.empty()) set(CURLOPT_USERAGENT, o.user_agent.c_str());
+    if (o.follow_redirects) {
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, 10L);
+        set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // The proxy comes from http_proxy / https_proxy / all_proxy / no_proxy, libcurl's default.
+    return rc;
+}
+
+} // namespace
+
+std::expected<HttpClient, std::string> HttpClient::create(const HttpClientOptions& options) {
+    global_init();
+    HttpClient client(options);
+    client.handle_->curl = curl_easy_init();
+    if (!client.handle_->curl) return std::unexpected("cannot start the HTTP client");
+    const CURLcode rc = apply_options(client.handle_->curl, options);
+    if (rc != CURLE_OK) return std::unexpected(std::string(curl_easy_strerror(rc)));
+    return client;
+}
+
+HttpClient HttpClient::fallback() {
+    global_init();
+    HttpClientOptions options;
+    options.timeout = std::chrono::seconds(30);
+    HttpClient client(options);
+    client.handle_->curl = curl_easy_init();
+    if (client.handle_->curl) apply_options(client.handle_->curl, options);
+    return client;
+}
+
+HttpClient HttpClient::create_or_fallback(const HttpClientOptions& options) {
+    auto client = create(options);
+    if (client) return std::move(*client);
+    return fallback();
+}
+
+namespace {
+
+std::string transfer_error(CURLcode rc, const char* detail) {
+    if (detail && *detail) return detail;
+    return curl_easy_strerror(rc);
+}
+
+} // namespace
+
+std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& request) const {
+    std::lock_guard lock(handle_->mutex);
+    CURL* curl = handle_->curl;
+    if (!curl) return std::unexpected("cannot start the HTTP client");
+    curl_easy_reset(curl);
+    if (CURLcode rc = apply_options(curl, options_); rc != CURLE_OK)
+        return std::unexpected(std::string(curl_easy_strerror(rc)));
+
+    HttpResponse response;
+    BodySink sink{&response.body, nullptr, request.max_body, 0};
+    char error[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    for (const auto& h : request.headers)
+        headers = curl_slist_append(headers, h.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (request.method == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    } else {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (!request.body.empty()) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        }
+    }
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+    // The handle must not keep pointers into this call's locals.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+std::expected<long, std::string> HttpClient::download(const std::string& url,
+                                                      const std::string& file) const {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return std::unexpected("cannot write " + file);
+    std::lock_guard lock(handle_->mutex);
+    CURL* curl = handle_->curl;
+    if (!curl) {
+        std::fclose(out);
+        return std::unexpected("cannot start the HTTP client");
+    }
+    curl_easy_reset(curl);
+    apply_options(curl, options_);
+    BodySink sink{nullptr, out, 0, 0};
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    const bool closed = std::fclose(out) == 0;
+    if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
+    if (!closed) return std::unexpected("cannot write " + file);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+} // namespace norvane

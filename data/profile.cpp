@@ -1,0 +1,143 @@
+#include "data/profile.h"
+
+#include "app/command_table.h"
+#include "app/data_folder.h"
+#include "data/http_client.h"
+#include "data/name_rule.h"
+#include "data/stats_client.h"
+#include "norvane/build_config.h"
+
+namespace norvane {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const char* space = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(space);
+    return text.substr(first, last - first + 1);
+}
+
+struct Lookup {
+    std::string name;
+    std::optional<std::string> uuid;
+    bool no_account = false;
+};
+
+Lookup look_up_name(const HttpClient& client, const std::string& origin, const std::string& name) {
+    Lookup found{name, std::nullopt, false};
+    HttpRequest request;
+    request.url = origin + "/users/profiles/minecraft/" + name;
+    auto answer = client.send(request);
+    if (!answer) return found;
+    if (answer->status == 204 || answer->status == 404) {
+        found.no_account = true;
+        return found;
+    }
+    if (answer->status != 200) return found;
+    Json body = Json::parse(answer->body, nullptr, false);
+    if (!body.is_object()) return found;
+    if (auto id = body.find("id"); id != body.end() && id->is_string())
+        found.uuid = id->get<std::string>();
+    if (auto spelled = body.find("name"); spelled != body.end() && spelled->is_string())
+        found.name = spelled->get<std::string>();
+    return found;
+}
+
+Json face(const HttpClient& client, const std::string& origin, const std::string& uuid) {
+    HttpRequest request;
+    request.url = origin + "/avatar/" + uuid + "/64";
+    // Larger faces stop the transfer early instead of being read whole.
+    request.max_body = max_face_bytes;
+    auto answer = client.send(request);
+    if (!answer || answer->status < 200 || answer->status > 299) return nullptr;
+    if (answer->body.size() > max_face_bytes) return nullptr;
+    return "data:image/png;base64," + base64_encode(answer->body);
+}
+
+} // namespace
+
+std::string base64_encode(std::string_view bytes) {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += alphabet[v >> 6 & 63];
+        out += alphabet[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += alphabet[v >> 18 & 63];
+        out += alphabet[v >> 12 & 63];
+        out += rest == 2 ? alphabet[v >> 6 & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+ProfileOrigins configured_profile_origins() {
+    return {config::stats_url, config::mojang_url, config::avatar_url};
+}
+
+std::expected<Json, std::string> look_up_profile(std::string_view given,
+                                                 const ProfileOrigins& origins) {
+    const std::string name(trim(given));
+    if (!is_minecraft_name(name)) return std::unexpected(not_a_name);
+    const HttpClient client =
+        HttpClient::create_or_fallback({std::chrono::seconds(8), app_user_agent});
+
+    const Lookup lookup = look_up_name(client, origins.mojang, name);
+    Json hypixel = nullptr;
+    if (lookup.uuid) {
+        if (auto stats = fetch_hypixel_stats(client, origins.stats, *lookup.uuid))
+            hypixel = std::move(*stats);
+    }
+    Json ranked = nullptr;
+    if (auto stats = fetch_ranked_stats(client, origins.stats, lookup.name))
+        ranked = std::move(*stats);
+    Json head = lookup.uuid ? face(client, origins.avatar, *lookup.uuid) : Json(nullptr);
+
+    Json record = Json::object();
+    record["name"] = lookup.name;
+    record["hypixel"] = std::move(hypixel);
+    record["ranked"] = std::move(ranked);
+    record["noAccount"] = lookup.no_account;
+    record["head"] = std::move(head);
+    return record;
+}
+
+std::optional<std::string> my_name() {
+    auto file = data_file("me.json");
+    if (!file) return std::nullopt;
+    auto text = read_file(*file);
+    if (!text) return std::nullopt;
+    Json me = Json::parse(*text, nullptr, false);
+    if (!me.is_object()) return std::nullopt;
+    auto name = me.find("name");
+    if (name == me.end() || !name->is_string()) return std::nullopt;
+    std::string value = name->get<std::string>();
+    if (!is_minecraft_name(value)) return std::nullopt;
+    return value;
+}
+
+void register_profile_commands(CommandTable& table) {
+    table.add(async_command(
+        "my_profile", {{"name", ArgType::String}}, [](const Args& args) -> CommandResult {
+            return look_up_profile(args.str("name"), configured_profile_origins());
+        }));
+    table.add(sync_command("my_name", {}, [](const Args&) -> CommandResult {
+        auto name = my_name();
+        return name ? Json(*name) : Json(nullptr);
+    }));
+}
+
+} // namespace norvane

@@ -1,0 +1,31 @@
+// Requests to the maker's stats service: Hypixel and Ranked stats of one player, and
+// whether the service is up. Every failure gives no stats / down, never an error.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/json.h"
+#include "data/http_client.h"
+
+namespace norvane {
+
+// Sent on the two stats requests only.
+inline constexpr const char* client_header = "X-Norvane-Client: app/1.0.0";
+
+// The `stats` of the entry keyed by the UUID in the answer of POST /v1/players.
+std::optional<Json> fetch_hypixel_stats(const HttpClient& client, std::string_view origin,
+                                        const std::string& uuid);
+
+// The `stats` of the entry keyed by the lower-cased name in the answer of POST /v1/rbw.
+std::optional<Json> fetch_ranked_stats(const HttpClient& client, std::string_view origin,
+                                       const std::string& name);
+
+// Reads a stats answer body: players[key] when its status is exactly "ok".
+std::optional<Json> stats_from_answer(std::string_view body, const std::string& key);
+
+// GET /v1/health with its own 6 s client: true on a 2xx status.
+bool check_service_health(std::string_view origin);
+
+} // namespace norvane

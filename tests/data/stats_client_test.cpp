@@ -1,0 +1,184 @@
+#include "data/stats_client.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/loopback_server.h"
+#include "tests/support/temp_env.h"
+
+using namespace norvane;
+using norvane::test::LoopbackServer;
+using norvane::test::Reply;
+using norvane::test::SeenRequest;
+
+namespace {
+
+HttpClient profile_client() {
+    return HttpClient::create_or_fallback({std::chrono::seconds(8), app_user_agent});
+}
+
+const char* good_hypixel =
+    R"({"players":{"0123abcd":{"status":"ok","stats":{"star":120,"fkdr":2.5}}}})";
+
+struct AnswerCase {
+    const char* label;
+    int status;
+    std::string body;
+    bool has_stats;
+};
+
+class HypixelAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(HypixelAnswer, StatsOnlyForAnExactOkEntry) {
+    const auto& c = GetParam();
+    LoopbackServer server([&](const SeenRequest&) { return Reply{c.status, c.body}; });
+    auto stats = fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd");
+    EXPECT_EQ(stats.has_value(), c.has_stats);
+    if (c.has_stats) {
+        EXPECT_EQ(dump_compact(*stats), R"({"star":120,"fkdr":2.5})");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HypixelAnswer,
+    ::testing::Values(
+        AnswerCase{"ok", 200, good_hypixel, true},
+        AnswerCase{"status500StillCounts", 500, good_hypixel, true},
+        AnswerCase{"statusError", 200,
+                   R"({"players":{"0123abcd":{"status":"error","stats":{"star":1}}}})", false},
+        AnswerCase{"statusOkInCapitals", 200,
+                   R"({"players":{"0123abcd":{"status":"OK","stats":{"star":1}}}})", false},
+        AnswerCase{"noStatus", 200, R"({"players":{"0123abcd":{"stats":{"star":1}}}})", false},
+        AnswerCase{"okWithoutStats", 200, R"({"players":{"0123abcd":{"status":"ok"}}})", false},
+        AnswerCase{"otherPlayerOnly", 200,
+                   R"({"players":{"ffff":{"status":"ok","stats":{"star":1}}}})", false},
+        AnswerCase{"noPlayers", 200, R"({"data":{}})", false},
+        AnswerCase{"notJson", 200, "<html>busy</html>", false},
+        AnswerCase{"emptyBody", 502, "", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(StatsRequests, HypixelSendsCompactBodyWithClientHeader) {
+    LoopbackServer server([](const SeenRequest&) { return Reply{200, good_hypixel}; });
+    fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd");
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].path, "/v1/players");
+    EXPECT_EQ(seen[0].body, R"({"uuids":["0123abcd"]})");
+    EXPECT_EQ(seen[0].header("x-norvane-client"), "app/1.0.0");
+    EXPECT_EQ(seen[0].header("content-type"), "application/json");
+    EXPECT_EQ(seen[0].header("user-agent"), "Norvane-app/1.0.0");
+}
+
+TEST(StatsRequests, RankedSendsTheNameAsSpelledAndReadsTheLowerCasedEntry) {
+    LoopbackServer server([](const SeenRequest&) {
+        return Reply{200,
+                     R"({"players":{"steve_x1":{"status":"ok","stats":{"rank":"S","elo":1500}}}})"};
+    });
+    auto stats = fetch_ranked_stats(profile_client(), server.origin(), "Steve_X1");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(dump_compact(*stats), R"({"rank":"S","elo":1500})");
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, "/v1/rbw");
+    EXPECT_EQ(seen[0].body, R"({"names":["Steve_X1"]})");
+    EXPECT_EQ(seen[0].header("x-norvane-client"), "app/1.0.0");
+}
+
+TEST(StatsRequests, RankedEntryNamedInCapitalsGivesNothing) {
+    LoopbackServer server([](const SeenRequest&) {
+        return Reply{200, R"({"players":{"Steve":{"status":"ok","stats":{"elo":1}}}})"};
+    });
+    EXPECT_FALSE(fetch_ranked_stats(profile_client(), server.origin(), "Steve"));
+}
+
+TEST(StatsRequests, StatsKeepMemberOrderAndAnyValue) {
+    LoopbackServer server([](const SeenRequest&) {
+        return Reply{200,
+                     R"({"players":{"u":{"status":"ok","stats":{"z":1,"a":[1,2],"m":null}}}})"};
+    });
+    auto stats = fetch_hypixel_stats(profile_client(), server.origin(), "u");
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(dump_compact(*stats), R"({"z":1,"a":[1,2],"m":null})");
+}
+
+TEST(StatsRequests, UnreachableServiceGivesNothing) {
+    std::string origin;
+    {
+        LoopbackServer gone([](const SeenRequest&) { return Reply{}; });
+        origin = gone.origin();
+    }
+    EXPECT_FALSE(fetch_hypixel_stats(profile_client(), origin, "u"));
+}
+
+TEST(StatsRequests, AnswerNotCompleteWithinTheLimitGivesNothing) {
+    LoopbackServer server([](const SeenRequest&) {
+        Reply r{200, good_hypixel};
+        r.stall_after_headers = true;
+        return r;
+    });
+    EXPECT_FALSE(fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd"));
+}
+
+struct HealthCase {
+    const char* label;
+    int status;
+    bool silent;
+    bool up;
+};
+
+class Health : public ::testing::TestWithParam<HealthCase> {};
+
+TEST_P(Health, UpOnlyOnSuccessStatus) {
+    const auto& c = GetParam();
+    LoopbackServer server([&](const SeenRequest&) {
+        Reply r{c.status, ""};
+        r.silent = c.silent;
+        return r;
+    });
+    EXPECT_EQ(check_service_health(server.origin()), c.up);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Health,
+                         ::testing::Values(HealthCase{"ok200", 200, false, true},
+                                           HealthCase{"noContent204", 204, false, true},
+                                           HealthCase{"notFound404", 404, false, false},
+                                           HealthCase{"unavailable503", 503, false, false},
+                                           HealthCase{"redirect301", 301, false, false},
+                                           HealthCase{"silence", 200, true, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(HealthRequest, IsAPlainGetWithoutClientHeader) {
+    LoopbackServer server([](const SeenRequest&) { return Reply{204, ""}; });
+    ASSERT_TRUE(check_service_health(server.origin()));
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "GET");
+    EXPECT_EQ(seen[0].path, "/v1/health");
+    EXPECT_FALSE(seen[0].has("x-norvane-client"));
+    EXPECT_EQ(seen[0].header("user-agent"), "Norvane-app/1.0.0");
+}
+
+TEST(HealthRequest, NothingListeningIsDown) {
+    std::string origin;
+    {
+        LoopbackServer gone([](const SeenRequest&) { return Reply{}; });
+        origin = gone.origin();
+    }
+    EXPECT_FALSE(check_service_health(origin));
+}
+
+class ProxyTest : public norvane::test::TempEnvTest {};
+
+TEST_F(ProxyTest, RequestsGoThroughTheProxyFromTheEnvironment) {
+    LoopbackServer proxy([](const SeenRequest&) { return Reply{204, ""}; });
+    set_env("http_proxy", proxy.origin());
+    set_env("no_proxy", std::nullopt);
+    set_env("NO_PROXY", std::nullopt);
+    // The name does not resolve; only the proxy can answer for it.
+    EXPECT_TRUE(check_service_health("http://stats.norvane.invalid"));
+    auto seen = proxy.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].path, "http://stats.norvane.invalid/v1/health");
+}
+
+} // namespace
