@@ -1,0 +1,91 @@
+#include <random>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/json.h"
+#include "tests/support/temp_env.h"
+
+extern char** environ;
+
+using namespace norvane;
+
+namespace {
+
+class AtomicWriteTest : public norvane::test::TempEnvTest {};
+
+// A writer killed at any moment leaves either no target or a whole, parseable one.
+TEST_F(AtomicWriteTest, KilledWriterNeverLeavesAHalfFile) {
+    const auto program = norvane::test::built_program("atomic_writer");
+    const auto target = (root / "nested" / "doc.json").string();
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+    int whole_files = 0;
+    for (int round = 0; round < 40; ++round) {
+        pid_t pid;
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()),
+                        nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer must still be running when killed";
+        auto text = read_file(target);
+        if (!text) continue; // killed before the first rename
+        auto doc = parse_json_strict(*text);
+        ASSERT_TRUE(doc.has_value()) << "round " << round << ": target does not parse";
+        ASSERT_EQ((*doc)["rows"].size(), 4000u);
+        ++whole_files;
+    }
+    EXPECT_GT(whole_files, 0) << "no round got past the first write; the test proved nothing";
+}
+
+TEST_F(AtomicWriteTest, CreatesParentsAndReplacesWhole) {
+    const auto target = root / "a" / "b" / "x.json";
+    ASSERT_TRUE(atomic_json_write(target, Json{{"k", 1}}).has_value());
+    ASSERT_TRUE(atomic_json_write(target, Json::object()).has_value());
+    EXPECT_EQ(*read_file(target), "{}");
+    EXPECT_FALSE(std::filesystem::exists(root / "a" / "b" / "x.json.tmp"));
+}
+
+TEST_F(AtomicWriteTest, NewFileModeIsApplied) {
+    const auto target = root / "secret.json";
+    ASSERT_TRUE(atomic_json_write(target, Json::object(), 0600).has_value());
+    const auto perms = std::filesystem::status(target).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(AtomicWriteTest, ParentThatIsAFileFails) {
+    norvane::test::write_text(root / "file", "x");
+    auto done = atomic_json_write(root / "file" / "x.json", Json::object());
+    ASSERT_FALSE(done.has_value());
+    EXPECT_FALSE(done.error().empty());
+}
+
+TEST(StrictJson, RejectsDuplicatesAtAnyDepth) {
+    EXPECT_TRUE(parse_json_strict(R"({"a": {"b": 1}, "c": {"b": 2}})"));
+    EXPECT_FALSE(parse_json_strict(R"({"a": 1, "a": 2})"));
+    EXPECT_FALSE(parse_json_strict(R"({"a": [{"b": 1, "b": 1}]})"));
+    EXPECT_FALSE(parse_json_strict("{} trailing"));
+    EXPECT_FALSE(parse_json_strict(""));
+}
+
+TEST(Utf8, Validation) {
+    EXPECT_TRUE(is_valid_utf8("plain é ✫ 😀"));
+    for (const char* bad : {"\xff", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\xf4\x90\x80\x80"})
+        EXPECT_FALSE(is_valid_utf8(bad)) << bad;
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// Fails in the way named by its argument, with the crash hook installed.
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "app/crash.h"
+#include "app/task_pool.h"
+
+using namespace norvane;
+
+int main(int argc, char** argv) {
+    install_crash_hook("1.0.0");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "fatal") fatal("probe failure");
+    if (mode == "long") fatal(std::string(5000, 'x'));
+    if (mode == "message") fatal(argc > 2 ? argv[2] : "");
+    if (mode == "throw-main") throw std::runtime_error("thrown on main");
+    if (mode == "throw-int") throw 42;
+    if (mode == "signal") std::raise(SIGSEGV);
+    if (mode == "throw-pool") {
+        TaskPool pool(2, "worker");
+        pool.submit([] { throw std::runtime_error("thrown in a task"); });
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
+    if (mode == "named-thread" || mode == "unnamed-thread") {
+        std::thread t([&] {
+            if (mode == "named-thread") set_thread_name("show-later");
+            fatal("from a thread");
+        });
+        t.join();
+    }
+    return 0;
+}
