@@ -132,7 +132,7 @@ function normalise(answer) {
 //   viewport      { width, height } (default the main window's 820 x 720)
 //   files         { '/path': text or null } served instead of the real file (null = 404)
 //   avatarOrigin, statsOrigin   loopback origins allowed by the content policy
-//   clock         true: fake timers; drive them with p.page.clock.runFor(ms) / fastForward(ms)
+//   clock         true: fake timers, paused; drive them with p.page.clock.runFor(ms)
 //   waitUntil     'load' (default) or 'domcontentloaded' or 'commit'
 async function openPage(options = {}) {
   const server = await startServer({
@@ -193,7 +193,12 @@ async function openPage(options = {}) {
   }, { seed: storage, broken: !!options.storageBroken });
 
   // Fake timers (page.clock) so countdowns can be run forward without waiting.
-  if (options.clock) await context.clock.install();
+  // Time stands still until the test runs it forward.
+  if (options.clock) {
+    const start = Date.now();
+    await context.clock.install({ time: start });
+    await context.clock.pauseAt(start + 1000);
+  }
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e));
   // Uncaught errors and console errors (content policy refusals included); a page file that

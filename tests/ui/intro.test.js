@@ -1,0 +1,102 @@
+'use strict';
+// The opening animation: the window is shown, the splash always goes away (played, skipped by
+// a key or a press, failed, or after 6 s), and with animations off there is no splash at all.
+
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const { openPage } = require('./harness');
+
+async function withPage(options, fn) {
+  const p = await openPage(options);
+  try {
+    await fn(p);
+  } finally {
+    await p.close();
+  }
+}
+
+function frameState(page) {
+  return page.evaluate(() => ({
+    splash: !!document.querySelector('.splash'),
+    brandHidden: document.querySelector('.brand .wordmark').classList.contains('intro-hidden'),
+    reduce: document.documentElement.classList.contains('reduce-motion'),
+  }));
+}
+
+test('animations off: no splash, the brand wordmark at once, and the window is shown', async () => {
+  await withPage({ storage: { 'norvane.reduceMotion': '1' }, waitUntil: 'domcontentloaded' }, async (p) => {
+    await p.page.waitForFunction(() => window.norvaneIntro);
+    await p.page.evaluate(() => window.norvaneIntro.done);
+    assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: true });
+    await p.waitForCall('window.show');
+    assert.equal(p.callsOf('window.show').length, 1);
+  });
+});
+
+test('the whole sequence ends with the wordmark in the sidebar and the page usable', async () => {
+  await withPage({ motion: true, storage: { 'norvane.reduceMotion': '0' }, waitUntil: 'domcontentloaded' }, async (p) => {
+    await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
+    const during = await frameState(p.page);
+    assert.deepEqual(during, { splash: true, brandHidden: true, reduce: false });
+    await p.settled();
+    assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: false });
+    await p.waitForCall('window.show');
+    await p.page.click('[data-nav="settings"]');
+    assert.equal(await p.page.evaluate(() => window.norvane.view), 'settings');
+    assert.deepEqual(p.errors.map(String), []);
+  });
+});
+
+test('a key press or a pointer press on the splash ends the animation at once', async () => {
+  const skips = [
+    { label: 'key', act: (page) => page.keyboard.press('Space') },
+    { label: 'press', act: (page) => page.mouse.click(410, 360) },
+  ];
+  for (const s of skips) {
+    await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
+      await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
+      await s.act(p.page);
+      assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: false }, s.label);
+      await p.page.click('[data-nav="look"]');
+      assert.equal(await p.page.evaluate(() => window.norvane.view), 'look', s.label);
+    });
+  }
+});
+
+test('the splash never stays longer than 6 s', async () => {
+  // A picture whose last square would land after 6 s.
+  const slow = "window.NORVANE_WORDMARK = '<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 700 15\">"
+    + "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"#aaffff\"/><rect x=\"699\" y=\"14\" width=\"1\" height=\"1\" fill=\"#aaffff\"/></svg>';"
+    + "window.NORVANE_MARK = '<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 13 15\"></svg>';";
+  await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded', files: { '/logo-data.js': slow } }, async (p) => {
+    await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length === 2);
+    await p.page.clock.runFor(5900);
+    assert.equal((await frameState(p.page)).splash, true);
+    await p.page.clock.runFor(200);
+    assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: false });
+  });
+});
+
+test('without the wordmark data the splash goes at once and the page settles', async () => {
+  await withPage({ motion: true, waitUntil: 'domcontentloaded', files: { '/logo-data.js': null } }, async (p) => {
+    await p.page.waitForFunction(() => window.norvaneIntro);
+    await p.page.evaluate(() => window.norvaneIntro.done);
+    assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: false });
+    assert.deepEqual(p.errors.map(String), []);
+  });
+});
+
+test('empty or missing guide scripts do not stop the page', async () => {
+  const variants = [
+    { '/whatsnew.js': '', '/cheats.js': '', '/tutorial.js': '' },
+    { '/whatsnew.js': null, '/cheats.js': null, '/tutorial.js': null },
+  ];
+  for (const files of variants) {
+    await withPage({ motion: true, files }, async (p) => {
+      await p.settled();
+      await p.page.click('[data-nav="games"]');
+      assert.equal(await p.page.evaluate(() => window.norvane.view), 'games');
+      assert.deepEqual(p.errors.map(String), []);
+    });
+  }
+});
