@@ -361,3 +361,16 @@ test('the version text comes from the shell, and stays the page one when the she
     assert.equal(await p.page.textContent('#version'), 'v1.0.0');
   });
 });
+
+test('the pixel font and its licence are served and load under the content policy', async () => {
+  await withPage({}, async (p) => {
+    const got = await p.page.evaluate(async () => {
+      const regular = await document.fonts.load('16px Monocraft');
+      const bold = await document.fonts.load('bold 16px Monocraft');
+      const licence = await (await fetch('/fonts/Monocraft-OFL.txt')).text();
+      return { regular: regular.length, bold: bold.length, licence: /SIL Open Font License/.test(licence) };
+    });
+    assert.deepEqual(got, { regular: 1, bold: 1, licence: true });
+    assert.deepEqual(p.errors.map(String), []);
+  });
+});
