@@ -1,0 +1,140 @@
+// What's new: the changes of each version, shown once after an update and on request from
+// Settings. Lines exist in English and French; every other language shows the English ones.
+//
+//   window.WHATS_NEW          versions, newest first: { version, en: [lines], fr: [lines] }
+//   window.whatsNewFor(v)     the entry for an app version (suffix after "-" ignored), else the newest
+//   window.openWhatsNew(v)    opens the dialog for an app version; false when there is nothing to show
+(function () {
+  'use strict';
+
+  const SEEN_KEY = 'norvane.whatsNewSeen';
+  const CHECK_DELAY_MS = 2500;
+
+  const WHATS_NEW = [
+    {
+      version: '1.1.3',
+      en: [
+        'Test my setup: one click checks what Norvane needs on your PC (Setup page).',
+        'Your profile at a glance on the Home page: type your name once.',
+        'Back up and restore your settings (Settings page).',
+        'In game: your real ping, live, in the session panel or its own panel.',
+        'In game: generator timers only at your generator, with how many are waiting (x4).',
+        'One Norvane window at a time.',
+      ],
+      fr: [
+        'Tester mon installation : un clic vérifie ce dont Norvane a besoin sur votre PC (page Installation).',
+        "Votre profil en un coup d'œil sur la page Accueil : tapez votre pseudo une seule fois.",
+        'Sauvegardez et restaurez vos réglages (page Réglages).',
+        'En jeu : votre vrai ping, en direct, dans le panneau de session ou dans son propre panneau.',
+        "En jeu : les minuteurs de générateur seulement à votre générateur, avec le nombre d'objets en attente (x4).",
+        'Une seule fenêtre Norvane à la fois.',
+      ],
+    },
+  ];
+
+  // The shown dialog's version, so a language change can redraw it.
+  let shownVersion = null;
+
+  function baseVersion(version) {
+    const text = typeof version === 'string' ? version.trim() : '';
+    const dash = text.indexOf('-');
+    return dash >= 0 ? text.slice(0, dash) : text;
+  }
+
+  function whatsNewFor(version) {
+    const list = window.WHATS_NEW;
+    if (!Array.isArray(list) || list.length === 0) return null;
+    const base = baseVersion(version);
+    return list.find((e) => e && e.version === base) || list[0];
+  }
+
+  function lang() {
+    return window.i18n && typeof window.i18n.lang === 'string' ? window.i18n.lang : 'en';
+  }
+
+  function tr(key, vars) {
+    if (window.i18n && typeof window.i18n.t === 'function') return window.i18n.t(key, vars);
+    return key;
+  }
+
+  function linesOf(entry) {
+    const own = entry[lang()];
+    return Array.isArray(own) && own.length ? own : (Array.isArray(entry.en) ? entry.en : []);
+  }
+
+  function draw(entry) {
+    const title = document.getElementById('whatsnew-title');
+    const list = document.getElementById('whatsnew-list');
+    const ok = document.getElementById('whatsnew-ok');
+    if (title) title.textContent = tr('whatsNewTitle', { v: entry.version });
+    if (list) {
+      list.replaceChildren(...linesOf(entry).map((line) => {
+        const li = document.createElement('li');
+        li.textContent = String(line);
+        return li;
+      }));
+    }
+    if (ok) ok.textContent = tr('whatsNewOk');
+  }
+
+  function openWhatsNew(version) {
+    const entry = whatsNewFor(version);
+    if (!entry) return false;
+    draw(entry);
+    shownVersion = entry.version;
+    const dialog = document.getElementById('whatsnew');
+    if (window.norvane) window.norvane.openDialog('whatsnew', 'whatsnew-ok');
+    else if (dialog) {
+      dialog.hidden = false;
+      const ok = document.getElementById('whatsnew-ok');
+      if (ok) ok.focus();
+    }
+    return true;
+  }
+
+  function closeWhatsNew() {
+    shownVersion = null;
+    if (window.norvane) window.norvane.closeDialog('whatsnew');
+    else {
+      const dialog = document.getElementById('whatsnew');
+      if (dialog) dialog.hidden = true;
+    }
+  }
+
+  function redraw() {
+    const dialog = document.getElementById('whatsnew');
+    if (!shownVersion || !dialog || dialog.hidden) return;
+    const entry = whatsNewFor(shownVersion);
+    if (entry) draw(entry);
+  }
+
+  // Once after each update: the first start only remembers the version.
+  function checkOnce(norvane, version) {
+    const base = baseVersion(version);
+    if (!base) return;
+    const seen = norvane.store.get(SEEN_KEY);
+    if (seen && seen !== base) openWhatsNew(version);
+    norvane.store.set(SEEN_KEY, base);
+  }
+
+  function arm(norvane) {
+    const ok = document.getElementById('whatsnew-ok');
+    if (ok) ok.addEventListener('click', closeWhatsNew);
+    norvane.onLanguage(redraw);
+    norvane.onStart(() => {
+      setTimeout(() => {
+        const ready = norvane.versionReady || Promise.resolve(norvane.version);
+        ready.then((v) => checkOnce(norvane, v || norvane.version));
+      }, CHECK_DELAY_MS);
+    });
+  }
+
+  window.WHATS_NEW = WHATS_NEW;
+  window.whatsNewFor = whatsNewFor;
+  window.openWhatsNew = openWhatsNew;
+
+  // main.js loads after this file; its start runs at DOMContentLoaded, after this listener.
+  function hook() { if (window.norvane) arm(window.norvane); }
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', hook);
+  else hook();
+})();
