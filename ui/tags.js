@@ -1,0 +1,138 @@
+// Cheater tags page: the Urchin key card (the key is stored where the mod reads it) and the
+// Home page's Cheater tags tile, which shows the same state.
+(function () {
+  'use strict';
+
+  const STATES = Object.freeze({
+    UNCHECKED: ['ready', 'keyUnchecked'],
+    OK: ['on', 'keyOk'],
+    REFUSED: ['warn', 'keyRefused'],
+  });
+  const NONE = ['off', 'keyNone'];
+
+  const editing = new Set();
+
+  function nv() { return window.norvane; }
+  function tr(key) { return nv() ? nv().tr(key) : key; }
+
+  function cards() { return Array.from(document.querySelectorAll('.key-card[data-provider]')); }
+  function cardOf(provider) {
+    return cards().find((c) => c.getAttribute('data-provider') === provider) || null;
+  }
+  function part(card, attr) { return card.querySelector('[' + attr + ']'); }
+
+  function stateOf(status) {
+    return Object.prototype.hasOwnProperty.call(STATES, status) ? STATES[status] : NONE;
+  }
+
+  function layout(card) {
+    const provider = card.getAttribute('data-provider');
+    const saved = card.dataset.saved === '1';
+    const row = part(card, 'data-key-saved');
+    const form = part(card, 'data-key-form');
+    const cancel = part(card, 'data-key-cancel');
+    if (!editing.has(provider)) {
+      row.hidden = !saved;
+      form.hidden = saved;
+    }
+    cancel.hidden = !saved;
+  }
+
+  function drawTile(stateName, key, saved) {
+    const home = window.norvaneHome;
+    if (home && typeof home.renderTagsTile === 'function') home.renderTagsTile(stateName, key, saved);
+  }
+
+  function draw(entries) {
+    if (!Array.isArray(entries)) return;
+    for (const e of entries) {
+      if (!e || typeof e.provider !== 'string') continue;
+      const card = cardOf(e.provider);
+      if (!card) continue;
+      const [stateName, key] = stateOf(e.status);
+      nv().pill(card, stateName, key);
+      part(card, 'data-key-masked').textContent = typeof e.masked === 'string' ? e.masked : '';
+      // Any status but NONE means a key is stored, also one this page does not know.
+      const saved = typeof e.status === 'string' && e.status !== 'NONE';
+      card.dataset.saved = saved ? '1' : '0';
+      layout(card);
+      if (e.provider === 'urchin') drawTile(stateName, key, saved);
+    }
+  }
+
+  function renderKeys() {
+    if (!nv()) return Promise.resolve();
+    return nv().invoke('get_keys').then(draw, () => { /* the page keeps what it shows */ });
+  }
+
+  function startEditing(card) {
+    editing.add(card.getAttribute('data-provider'));
+    part(card, 'data-key-saved').hidden = true;
+    part(card, 'data-key-form').hidden = false;
+    const input = card.querySelector('input[name="key"]');
+    if (input) input.focus();
+  }
+
+  function stopEditing(card) {
+    editing.delete(card.getAttribute('data-provider'));
+    layout(card);
+  }
+
+  function save(card, input) {
+    const provider = card.getAttribute('data-provider');
+    const key = input.value;
+    if (key.trim() === '') {
+      nv().toast(tr('keyEmpty'), 'error');
+      return Promise.resolve();
+    }
+    return nv().invoke('set_key', { provider, key }).then(() => {
+      input.value = '';
+      stopEditing(card);
+      nv().toast(tr('keySaved'), 'ok');
+    }, () => {
+      // The backend's phrases are short codes; the player gets one clear sentence.
+      nv().toast(tr('keyInvalid'), 'error');
+    }).then(renderKeys);
+  }
+
+  function remove(card) {
+    const provider = card.getAttribute('data-provider');
+    return nv().invoke('remove_key', { provider }).catch(() => {}).then(() => {
+      stopEditing(card);
+      nv().toast(tr('keyRemoved'), 'ok');
+      return renderKeys();
+    });
+  }
+
+  function wire(card) {
+    const form = part(card, 'data-key-form');
+    const input = form.querySelector('input[name="key"]');
+    let busy = false;
+    form.addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      if (busy) return;
+      busy = true;
+      save(card, input).finally(() => { busy = false; });
+    });
+    part(card, 'data-key-change').addEventListener('click', () => startEditing(card));
+    part(card, 'data-key-cancel').addEventListener('click', () => {
+      input.value = '';
+      editing.delete(card.getAttribute('data-provider'));
+      part(card, 'data-key-saved').hidden = false;
+      part(card, 'data-key-form').hidden = true;
+    });
+    part(card, 'data-key-remove').addEventListener('click', () => remove(card));
+  }
+
+  cards().forEach(wire);
+
+  if (nv()) {
+    // The language is applied once before start; the keys are read at start anyway.
+    let started = false;
+    nv().onStart(() => { started = true; renderKeys(); });
+    nv().onFocus(renderKeys);
+    nv().onLanguage(() => { if (started) renderKeys(); });
+  }
+
+  window.norvaneTags = { renderKeys };
+})();
