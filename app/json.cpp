@@ -11,6 +11,8 @@
 namespace norvane {
 
 std::optional<Json> parse_json_strict(std::string_view text) {
+    // The parser stops at a NUL byte as if the text ended there; JSON never holds a raw one.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     // One set of member names per open object; a repeat makes the document invalid.
     std::vector<std::set<std::string>> seen;
     bool duplicate = false;
@@ -47,9 +49,14 @@ std::string dump_compact(const Json& value) {
 std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+    // A read error (a folder in the file's place, a failing disk) throws from the stream buffer.
+    try {
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return text;
+    } catch (const std::ios_base::failure&) {
+        return std::nullopt;
+    }
 }
 
 bool is_valid_utf8(std::string_view s) {

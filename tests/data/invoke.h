@@ -1,0 +1,41 @@
+// Runs this area's commands through the real command table, as the pages do.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "app/command_table.h"
+#include "app/data_folder.h"
+#include "data/data_commands.h"
+
+namespace norvane::test {
+
+inline const CommandTable& data_table() {
+    static const CommandTable table = [] {
+        CommandTable t;
+        register_data_commands(t);
+        return t;
+    }();
+    return table;
+}
+
+// The command's answer; a rejected call fails the test and answers the rejection text.
+inline CommandResult invoke(std::string_view name, const Json& args = Json::object()) {
+    auto call = data_table().prepare(name, args);
+    if (!call) {
+        ADD_FAILURE() << "rejected: " << call.error();
+        return std::unexpected("rejected: " + call.error());
+    }
+    return call->run();
+}
+
+// The permission bits of a file.
+inline unsigned file_mode(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+} // namespace norvane::test

@@ -1,0 +1,457 @@
+// Home page: the hero title, the three tiles, the player's profile card, the account row and
+// the update row. The update state and the check / install operations live here and are
+// shared with the Settings page through window.norvaneUpdates.
+//
+// window.norvaneHome
+//   showProfile(name)               look a player up and show the profile
+//   renderProfile()                 redraw the stats of the loaded profile
+//   renderTiles(status)             redraw the tiles and the title from a status
+//   renderTagsTile(state, key, saved)  the Cheater tags tile, drawn by the key card's script
+//   profile                         the loaded profile (or null)
+// window.norvaneUpdates
+//   setUpdateState(key, vars), renderUpdateState(), checkNow(button, install),
+//   installNow(version), showInstall(version), auto (get/set: automatic updates on)
+(function () {
+  'use strict';
+
+  const N = window.norvane;
+  const $ = (id) => document.getElementById(id);
+  const tr = (key, vars) => N.tr(key, vars);
+
+  const NAME_RULE = /^[A-Za-z0-9_]{3,16}$/;
+  const PROFILE_KEY = 'norvane.profileName';
+
+  const TIER_COLOURS = ['#a8a8b0', '#f2f2f5', '#ffcf3a', '#ff6b6b', '#c77dff'];
+  const THRESHOLDS = {
+    fkdr: [1, 3, 5, 10],
+    wlr: [0.5, 1, 2, 4],
+    bblr: [0.5, 1, 2, 4],
+  };
+  const RANK_COLOURS = {
+    coal: '#8f8f8f', iron: '#d8d8d8', gold: '#ffcf3a', diamond: '#55ffff', emerald: '#55ff55',
+    sapphire: '#5b8cff', ruby: '#ff5555', crystal: '#ff8cff', opal: '#9fd8ff', amethyst: '#b06cff',
+    obsidian: '#7a5cff', elite: '#ffaa00',
+  };
+
+  // Update states by their text key: chip state and chip text.
+  const UPDATE_STATES = {
+    autoUpdateShort: { chip: 'unknown', chipKey: 'checking' },
+    checkingUpdates: { chip: 'unknown', chipKey: 'checking' },
+    updating: { chip: 'ready', chipKey: 'updateFound' },
+    updateWaiting: { chip: 'ready', chipKey: 'updateFound' },
+    upToDate: { chip: 'on', chipKey: 'latest' },
+    offline: { chip: 'warn', chipKey: 'noConnection' },
+  };
+
+  const page = {
+    profile: null,
+    tab: 'hypixel',
+    note: { key: 'profileText', vars: null },
+    update: { key: 'autoUpdateShort', vars: null },
+    auto: true,
+    checks: 0,
+  };
+
+  // ---------- numbers and colours ----------
+
+  function isNumber(v) { return typeof v === 'number' && Number.isFinite(v); }
+
+  function formatNumber(v) {
+    if (!isNumber(v)) return '-';
+    if (Number.isInteger(v)) return v.toLocaleString();
+    return v.toFixed(2);
+  }
+
+  function tierOf(value, thresholds) {
+    if (!isNumber(value)) return null;
+    let tier = 0;
+    for (const t of thresholds) if (value >= t) tier += 1;
+    return tier;
+  }
+
+  function rankColour(rank) {
+    if (typeof rank !== 'string') return null;
+    return RANK_COLOURS[rank.toLowerCase()] || null;
+  }
+
+  // ---------- tiles and title ----------
+
+  function tileText(id, key) {
+    const el = $(id);
+    if (!el) return;
+    el.setAttribute('data-i18n', key);
+    el.textContent = tr(key);
+  }
+
+  function copyChip(fromCard, tileId) {
+    const chip = document.querySelector('#' + fromCard + ' .pill');
+    if (!chip) return;
+    N.pill(tileId, chip.getAttribute('data-state') || 'unknown', chip.getAttribute('data-i18n') || 'checking');
+  }
+
+  function isSetUp(s) {
+    if (!s) return false;
+    const dirs = Array.isArray(s.gameDirs) ? s.gameDirs : [];
+    return s.lunarEnabled === true || s.oneclientEnabled === true || dirs.some((d) => d && d.hasNorvane === true);
+  }
+
+  function renderTiles(s) {
+    if (!s) return;
+    const dirs = Array.isArray(s.gameDirs) ? s.gameDirs : [];
+    copyChip('lunar', 'tile-lunar');
+    tileText('tile-lunar-text', s.lunarInstalled !== true ? 'tileNotInstalled' : s.lunarEnabled === true ? 'tileLunarOn' : 'tileSetUp');
+    copyChip('forge', 'tile-forge');
+    tileText('tile-forge-text', s.forgeInstalled !== true ? 'tileNotInstalled'
+      : dirs.some((d) => d && d.hasNorvane === true) ? 'tileForgeOn' : 'tileSetUp');
+    const title = $('home-title');
+    if (title) {
+      const key = isSetUp(s) ? 'homeReady' : 'homeSetUp';
+      title.setAttribute('data-i18n', key);
+      title.textContent = tr(key);
+    }
+  }
+
+  function renderTagsTile(state, chipKey, saved) {
+    N.pill('tile-urchin', state, chipKey);
+    tileText('tile-urchin-text', saved ? 'tileTagsOn' : 'tileTagsAdd');
+  }
+
+  // ---------- profile ----------
+
+  function setNote(key, vars) {
+    page.note = { key, vars: vars || null };
+    const note = $('profile-note');
+    if (note) note.textContent = tr(key, vars || undefined);
+  }
+
+  function drawHeading() {
+    const h = $('profile-name');
+    if (!h) return;
+    h.textContent = page.profile ? page.profile.name : tr('profileTitle');
+  }
+
+  function setFace(img, head) {
+    if (!img) return;
+    if (typeof head === 'string' && head) {
+      img.src = head;
+      img.hidden = false;
+    } else {
+      img.removeAttribute('src');
+      img.hidden = true;
+    }
+  }
+
+  function drawAccount() {
+    const name = $('account-name');
+    if (page.profile) {
+      if (name) {
+        name.removeAttribute('data-i18n');
+        name.textContent = page.profile.name;
+        name.title = page.profile.name;
+      }
+      setFace($('account-face'), page.profile.head);
+    }
+  }
+
+  function statTile(value, label, opts = {}) {
+    const tile = document.createElement('div');
+    tile.className = 'stat' + (opts.big ? ' big' : '');
+    const v = document.createElement('div');
+    v.className = 'stat-value';
+    v.textContent = value;
+    if (opts.colour) v.style.color = opts.colour;
+    if (opts.accent) v.classList.add('accent');
+    if (opts.tier !== undefined && opts.tier !== null) v.dataset.tier = String(opts.tier);
+    const l = document.createElement('div');
+    l.className = 'stat-label';
+    l.textContent = label;
+    tile.append(v, l);
+    return tile;
+  }
+
+  function tiered(value, label, thresholds, big) {
+    const tier = tierOf(value, thresholds);
+    return statTile(formatNumber(value), label, { big, tier, colour: tier === null ? null : TIER_COLOURS[tier] });
+  }
+
+  function hypixelTiles(h) {
+    const streak = h.winstreak === null || h.winstreak === undefined ? '?' : formatNumber(h.winstreak);
+    return [
+      statTile(isNumber(h.star) ? formatNumber(h.star) + '✫' : '-', tr('profileStar'), { big: true, accent: true }),
+      tiered(h.fkdr, 'FKDR', THRESHOLDS.fkdr, true),
+      tiered(h.wlr, 'WLR', THRESHOLDS.wlr),
+      tiered(h.bblr, 'BBLR', THRESHOLDS.bblr),
+      statTile(formatNumber(h.wins), tr('profileWins')),
+      statTile(formatNumber(h.finalKills), tr('profileFinals')),
+      statTile(streak, tr('profileStreak')),
+      statTile(formatNumber(h.gamesPlayed), tr('profileGames')),
+    ];
+  }
+
+  function rankedTiles(r) {
+    const rank = typeof r.rank === 'string' && r.rank ? r.rank : '-';
+    const position = isNumber(r.position) && r.position !== 0 ? '#' + formatNumber(r.position) : '-';
+    let wlr = r.wins;
+    if (isNumber(r.wins) && isNumber(r.losses) && r.losses !== 0) wlr = r.wins / r.losses;
+    return [
+      statTile(rank, tr('profileRank'), { big: true, colour: rankColour(r.rank) }),
+      statTile(formatNumber(r.elo), 'ELO', { big: true, accent: true }),
+      statTile(position, tr('profilePos')),
+      tiered(wlr, 'WLR', THRESHOLDS.wlr),
+      statTile(formatNumber(r.wins), tr('profileRankedWins')),
+      statTile(formatNumber(r.losses), tr('profileLosses')),
+      statTile(formatNumber(r.mvps), 'MVPs'),
+      statTile(formatNumber(r.streak), tr('profileStreak')),
+    ];
+  }
+
+  function isPart(v) { return v !== null && v !== undefined && typeof v === 'object'; }
+
+  function renderProfile() {
+    const tabs = $('profile-tabs');
+    const grid = $('profile-stats');
+    if (!tabs || !grid) return;
+    const p = page.profile;
+    if (!p) {
+      tabs.hidden = true;
+      grid.hidden = true;
+      return;
+    }
+    tabs.hidden = false;
+    tabs.querySelectorAll('[data-tab]').forEach((b) => {
+      const on = b.dataset.tab === page.tab;
+      b.classList.toggle('selected', on);
+      b.setAttribute('aria-selected', on ? 'true' : 'false');
+    });
+    const part = page.tab === 'ranked' ? p.ranked : p.hypixel;
+    let children;
+    if (!isPart(part)) {
+      const line = document.createElement('p');
+      line.className = 'fine stats-empty';
+      line.textContent = tr(page.tab === 'ranked' ? 'profileNoRanked' : 'profileNoHypixel', { name: p.name });
+      children = [line];
+    } else {
+      children = page.tab === 'ranked' ? rankedTiles(part) : hypixelTiles(part);
+    }
+    grid.replaceChildren(...children);
+    grid.hidden = false;
+  }
+
+  function openForm(open) {
+    const form = $('profile-form');
+    const field = $('profile-field');
+    const edit = $('profile-edit');
+    if (!form) return;
+    form.hidden = !open;
+    if (edit) edit.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (open && field) {
+      field.value = page.profile ? page.profile.name : '';
+      field.focus();
+    }
+  }
+
+  function showProfile(name) {
+    const wanted = typeof name === 'string' ? name : '';
+    if (!NAME_RULE.test(wanted)) {
+      N.toast(tr('profileBad'), '');
+      return Promise.resolve(false);
+    }
+    setNote('profileLoading');
+    return N.invoke('my_profile', { name: wanted }).then((p) => {
+      if (!p || typeof p !== 'object') throw new Error('no profile');
+      const shown = typeof p.name === 'string' && p.name ? p.name : wanted;
+      N.store.set(PROFILE_KEY, shown);
+      page.profile = {
+        name: shown,
+        head: typeof p.head === 'string' && p.head ? p.head : null,
+        noAccount: p.noAccount === true,
+        hypixel: isPart(p.hypixel) ? p.hypixel : null,
+        ranked: isPart(p.ranked) ? p.ranked : null,
+      };
+      drawHeading();
+      setFace($('profile-face'), page.profile.head);
+      drawAccount();
+      if (page.profile.noAccount) setNote('profileNoAccount', { name: shown });
+      else setNote('profileHint');
+      if (page.profile.ranked && !page.profile.hypixel) page.tab = 'ranked';
+      openForm(false);
+      renderProfile();
+      return true;
+    }, () => {
+      setNote('profileError');
+      return false;
+    });
+  }
+
+  function findPlayer() {
+    const stored = N.store.get(PROFILE_KEY);
+    if (stored) return showProfile(stored);
+    return N.invoke('my_name').catch(() => null).then((name) => {
+      if (typeof name === 'string' && name) return showProfile(name);
+      openForm(true);
+      return false;
+    });
+  }
+
+  // ---------- updates ----------
+
+  function all(selector) { return Array.from(document.querySelectorAll(selector)); }
+
+  function renderUpdateState() {
+    const s = UPDATE_STATES[page.update.key] || UPDATE_STATES.autoUpdateShort;
+    const chip = $('update-pill');
+    if (chip) N.pill(chip, s.chip, s.chipKey);
+    const line = $('update-status');
+    if (line) {
+      const key = page.update.key === 'autoUpdateShort' && !page.auto ? 'manualUpdate' : page.update.key;
+      line.textContent = tr(key, page.update.vars || undefined);
+    }
+  }
+
+  function setUpdateState(key, vars) {
+    page.update = { key, vars: vars || null };
+    renderUpdateState();
+  }
+
+  function showInstall(version) {
+    const has = typeof version === 'string' && version !== '';
+    for (const b of all('.install-update')) {
+      b.hidden = !has;
+      if (has) {
+        b.dataset.version = version;
+        b.textContent = tr('installUpdate', { v: version });
+      } else {
+        delete b.dataset.version;
+        b.textContent = '';
+      }
+    }
+    // The Home row shows one button at a time.
+    const row = $('updates-row');
+    if (row) row.querySelectorAll('.check-update').forEach((b) => { b.hidden = has; });
+  }
+
+  function installNow(version) {
+    setUpdateState('updating', { v: version });
+    N.toast(tr('updating', { v: version }), 'info');
+    showInstall(null);
+    return N.invoke('install_update').then(() => true, () => {
+      setUpdateState('offline');
+      return false;
+    });
+  }
+
+  function newerVersion(answer) {
+    if (!answer || typeof answer !== 'object') return null;
+    return typeof answer.version === 'string' && answer.version ? answer.version : null;
+  }
+
+  // Checks may overlap (automatic ones, the event, the buttons): the buttons come back
+  // when the last running check is over.
+  function checkNow(button, install) {
+    page.checks += 1;
+    for (const b of all('.check-update')) b.disabled = true;
+    if (button) button.classList.add('spinning');
+    setUpdateState('checkingUpdates');
+    return N.invoke('check_update').then((answer) => {
+      const version = newerVersion(answer);
+      if (version && install) return installNow(version);
+      if (version) {
+        setUpdateState('updateWaiting', { v: version });
+        showInstall(version);
+      } else {
+        setUpdateState('upToDate', { v: N.version });
+      }
+      return true;
+    }, () => {
+      setUpdateState('offline');
+      return false;
+    }).finally(() => {
+      page.checks -= 1;
+      if (button) button.classList.remove('spinning');
+      if (page.checks <= 0) {
+        page.checks = 0;
+        for (const b of all('.check-update')) b.disabled = false;
+      }
+    });
+  }
+
+  // ---------- wiring ----------
+
+  function wire() {
+    const edit = $('profile-edit');
+    if (edit) edit.addEventListener('click', () => openForm($('profile-form').hidden));
+    const form = $('profile-form');
+    if (form) {
+      form.addEventListener('submit', (ev) => {
+        ev.preventDefault();
+        showProfile($('profile-field').value.trim());
+      });
+    }
+    const tabs = $('profile-tabs');
+    if (tabs) {
+      tabs.addEventListener('click', (ev) => {
+        const b = ev.target instanceof Element ? ev.target.closest('[data-tab]') : null;
+        if (!b) return;
+        page.tab = b.dataset.tab === 'ranked' ? 'ranked' : 'hypixel';
+        renderProfile();
+      });
+    }
+    document.addEventListener('click', (ev) => {
+      const t = ev.target instanceof Element ? ev.target : null;
+      if (!t) return;
+      const check = t.closest('.check-update');
+      if (check && !check.disabled) { checkNow(check, false); return; }
+      const install = t.closest('.install-update');
+      if (install && install.dataset.version) installNow(install.dataset.version);
+    });
+  }
+
+  function versionText() {
+    const el = $('updates-version');
+    if (el) el.textContent = 'v' + N.version;
+  }
+
+  wire();
+  drawHeading();
+  setNote('profileText');
+  renderUpdateState();
+
+  N.onLanguage(() => {
+    drawHeading();
+    setNote(page.note.key, page.note.vars);
+    renderProfile();
+    renderUpdateState();
+    const v = document.querySelector('.install-update[data-version]');
+    showInstall(v ? v.dataset.version : null);
+  });
+  N.onStart(() => {
+    // Registered now, after the Setup page's hook: the tiles copy the cards' chips.
+    N.onStatus(renderTiles);
+    N.onLanguage(() => renderTiles(N.status));
+    versionText();
+    N.versionReady.then(() => {
+      versionText();
+      renderUpdateState();
+    });
+    findPlayer();
+  });
+
+  window.norvaneHome = {
+    showProfile,
+    renderProfile,
+    renderTiles,
+    renderTagsTile,
+    formatNumber,
+    get profile() { return page.profile; },
+  };
+  window.norvaneUpdates = {
+    setUpdateState,
+    renderUpdateState,
+    checkNow,
+    installNow,
+    showInstall,
+    get state() { return page.update.key; },
+    get auto() { return page.auto; },
+    set auto(on) { page.auto = !!on; },
+  };
+})();

@@ -1,0 +1,354 @@
+// Settings page: General (language, animations), Updates (channel, automatic updates), backups
+// and About; also what the main page does at start with updates (notices, automatic checks,
+// "update-requested"), the crash report dialog and the crash test keys.
+//
+// window.norvaneSettings
+//   autoUpdate()        an automatic check: installs at once while automatic updates are on
+//   listBackups()       reads and draws the backup list
+//   debugText()         the debug information text
+//   checkCrash()        offers the last crash report
+(function () {
+  'use strict';
+
+  const N = window.norvane;
+  const U = window.norvaneUpdates;
+  const $ = (id) => document.getElementById(id);
+  const tr = (key, vars) => N.tr(key, vars);
+
+  const FIRST_CHECK_MS = 20000;
+  const CHECK_EVERY_MS = 10800000;
+  const BACKUPS_SHOWN = 5;
+
+  let timersArmed = false;
+
+  function sentence(e) {
+    if (typeof e === 'string') return e;
+    if (e && typeof e.message === 'string') return e.message;
+    return String(e);
+  }
+
+  function neutralError(e) { N.toast(tr('error') + ' ' + sentence(e), ''); }
+
+  function lang() { return window.i18n && window.i18n.lang ? window.i18n.lang : 'en'; }
+
+  // ---------- General ----------
+
+  function buildLanguageMenu() {
+    const menu = $('language');
+    if (!menu || !window.i18n) return;
+    const options = (window.i18n.languages || []).map((l) => {
+      const o = document.createElement('option');
+      o.value = l.code;
+      o.textContent = l.name;
+      return o;
+    });
+    menu.replaceChildren(...options);
+    menu.value = lang();
+    menu.addEventListener('change', () => N.setLanguage(menu.value));
+  }
+
+  function wireMotion() {
+    const motion = $('motion');
+    if (!motion) return;
+    motion.checked = N.store.get('norvane.reduceMotion') !== '1';
+    motion.setAttribute('aria-checked', String(motion.checked));
+    // Read at start by the frame: the choice takes effect from the next start.
+    motion.addEventListener('change', () => {
+      motion.setAttribute('aria-checked', String(motion.checked));
+      N.store.set('norvane.reduceMotion', motion.checked ? '0' : '1');
+    });
+  }
+
+  // ---------- Updates ----------
+
+  function autoLine() {
+    const line = $('auto-update-text');
+    if (line) line.textContent = tr(U.auto ? 'autoUpdate' : 'manualUpdate');
+  }
+
+  function setAuto(on) {
+    U.auto = on;
+    const sw = $('auto-update');
+    if (sw) {
+      sw.checked = on;
+      sw.setAttribute('aria-checked', String(on));
+    }
+    autoLine();
+    U.renderUpdateState();
+  }
+
+  function autoUpdate() {
+    return U.checkNow(null, U.auto);
+  }
+
+  function wireUpdates() {
+    const channel = $('channel');
+    if (channel) {
+      channel.value = 'stable';
+      channel.addEventListener('change', () => {
+        N.invoke('set_channel', { channel: channel.value }).catch(() => {});
+      });
+    }
+    const sw = $('auto-update');
+    if (sw) {
+      sw.addEventListener('change', () => {
+        setAuto(sw.checked);
+        N.invoke('set_auto_update', { on: sw.checked }).catch(() => {});
+      });
+    }
+  }
+
+  function notices(list) {
+    if (!Array.isArray(list)) return '';
+    return list.filter((n) => n && typeof n === 'object').map((n) => {
+      const key = (n.kind === 'updated' ? 'updated' : 'rolledBack') + (n.target === 'lunar' ? 'Lunar' : 'Forge');
+      return tr(key);
+    }).join(' ');
+  }
+
+  function armTimers() {
+    if (timersArmed) return;
+    timersArmed = true;
+    setTimeout(() => {
+      autoUpdate();
+      setInterval(autoUpdate, CHECK_EVERY_MS);
+    }, FIRST_CHECK_MS);
+  }
+
+  function startUp() {
+    const notified = N.invoke('startup').then((list) => {
+      const text = notices(list);
+      if (text) N.toast(text, 'info');
+      return N.refresh();
+    }, () => undefined);
+    const channel = N.invoke('get_channel').then((c) => {
+      const beta = c === 'beta';
+      const menu = $('channel');
+      if (menu) menu.value = beta ? 'beta' : 'stable';
+      const about = $('about-channel');
+      if (about) about.textContent = tr(beta ? 'beta' : 'stable');
+    }, () => undefined);
+    const auto = N.invoke('get_auto_update').then((on) => {
+      if (typeof on === 'boolean') setAuto(on);
+    }, () => undefined);
+    return Promise.all([notified, channel, auto]).then(() => {
+      autoLine();
+      U.renderUpdateState();
+      armTimers();
+    });
+  }
+
+  // ---------- Backups ----------
+
+  function backupLine(entry) {
+    const li = document.createElement('li');
+    li.className = 'backup-line';
+    const when = document.createElement('span');
+    when.className = 'backup-when';
+    const at = Number(entry.at);
+    when.textContent = Number.isFinite(at) ? new Date(at * 1000).toLocaleString() : '-';
+    const restore = document.createElement('button');
+    restore.type = 'button';
+    restore.className = 'action secondary small';
+    restore.setAttribute('data-i18n', 'backupRestore');
+    restore.textContent = tr('backupRestore');
+    restore.addEventListener('click', () => {
+      restore.disabled = true;
+      N.invoke('backup_restore', { name: String(entry.name) }).then(
+        () => N.toast(tr('backupRestored'), 'ok'),
+        neutralError,
+      ).finally(() => { restore.disabled = false; });
+    });
+    li.append(when, restore);
+    return li;
+  }
+
+  function listBackups() {
+    const list = $('backup-list');
+    return N.invoke('backup_list').then((entries) => {
+      const shown = (Array.isArray(entries) ? entries : [])
+        .filter((e) => e && typeof e === 'object' && typeof e.name === 'string')
+        .slice(0, BACKUPS_SHOWN);
+      if (list) list.replaceChildren(...shown.map(backupLine));
+    }, () => {
+      if (list) list.replaceChildren();
+    });
+  }
+
+  function wireBackups() {
+    const now = $('backup-now');
+    if (now) {
+      now.addEventListener('click', () => {
+        now.disabled = true;
+        N.invoke('backup_create').then(() => {
+          N.toast(tr('backupDone'), 'ok');
+          return listBackups();
+        }, neutralError).finally(() => { now.disabled = false; });
+      });
+    }
+    const folder = $('backup-folder');
+    if (folder) folder.addEventListener('click', () => N.invoke('backup_open_folder').catch(neutralError));
+  }
+
+  // ---------- About ----------
+
+  function showVersion() {
+    for (const id of ['about-version', 'about-mod']) {
+      const el = $(id);
+      if (el) el.textContent = 'v' + N.version;
+    }
+  }
+
+  function systemText() {
+    const m = /\(([^)]*)\)/.exec(navigator.userAgent || '');
+    if (m) return m[1];
+    return navigator.platform || '?';
+  }
+
+  function clientWord(card) {
+    if (!N.status) return '?';
+    const chip = document.querySelector('#' + card + ' .pill');
+    const state = chip && chip.getAttribute('data-state');
+    return state && state !== 'unknown' ? state : '?';
+  }
+
+  function debugText() {
+    const channel = $('about-channel');
+    return [
+      'Norvane ' + N.version,
+      'Channel: ' + (channel ? channel.textContent : '-'),
+      'System: ' + systemText(),
+      'Lunar: ' + clientWord('lunar'),
+      'OneClient: ' + clientWord('oneclient'),
+      'Forge: ' + clientWord('forge'),
+      'Language: ' + lang(),
+    ].join('\n');
+  }
+
+  function wireAbout() {
+    const copy = $('debug-copy');
+    if (copy) {
+      copy.addEventListener('click', () => {
+        const text = debugText();
+        N.copyText(text).then((done) => {
+          if (done) N.toast(tr('debugCopied'), 'ok');
+          else N.toast(text, '');
+        });
+      });
+    }
+    const news = $('whatsnew-open');
+    if (news) {
+      news.addEventListener('click', () => {
+        if (typeof window.openWhatsNew === 'function') window.openWhatsNew(N.version);
+      });
+    }
+    const tour = $('tutorial-open');
+    if (tour) {
+      tour.addEventListener('click', () => {
+        const t = window.norvaneTutorial;
+        if (t && typeof t.open === 'function') t.open();
+      });
+    }
+  }
+
+  // ---------- crash report ----------
+
+  function statsOrigin() {
+    const meta = document.querySelector('meta[name="norvane-stats"]');
+    const value = meta ? (meta.getAttribute('content') || '').trim() : '';
+    try {
+      const url = new URL(value);
+      return url.protocol === 'https:' || url.protocol === 'http:' ? url.origin : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function sendReport(report) {
+    const origin = statsOrigin();
+    if (!origin) return Promise.resolve(false);
+    const version = N.version || '0.0.0';
+    return fetch(origin + '/v1/crash', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'X-Norvane-Client': 'app/' + version },
+      body: JSON.stringify({ version, report }),
+      credentials: 'omit',
+      cache: 'no-store',
+      redirect: 'error',
+    }).then((res) => res.ok, () => false);
+  }
+
+  let crashReport = null;
+
+  function checkCrash() {
+    return N.invoke('last_crash').then((report) => {
+      if (typeof report !== 'string' || report.trim() === '') return false;
+      crashReport = report;
+      $('crash-report').textContent = report;
+      N.openDialog('crash', 'crash-send');
+      return true;
+    }, () => false);
+  }
+
+  function wireCrash() {
+    const send = $('crash-send');
+    const skip = $('crash-skip');
+    if (skip) {
+      skip.addEventListener('click', () => {
+        N.closeDialog('crash');
+        N.invoke('clear_crash').catch(() => {});
+      });
+    }
+    if (send) {
+      send.addEventListener('click', () => {
+        if (send.disabled || crashReport === null) return;
+        send.disabled = true;
+        sendReport(crashReport).then((sent) => {
+          if (sent) {
+            N.toast(tr('crashSent'), 'ok');
+            N.closeDialog('crash');
+            N.invoke('clear_crash').catch(() => {});
+          } else {
+            // Kept on disk: offered again at the next start.
+            N.toast(tr('crashFailed'), 'error');
+            N.closeDialog('crash');
+          }
+        }).finally(() => { send.disabled = false; });
+      });
+    }
+    document.addEventListener('keydown', (ev) => {
+      if (ev.ctrlKey && ev.altKey && ev.shiftKey && ev.code === 'KeyC') {
+        ev.preventDefault();
+        N.invoke('crash_test').catch(() => {});
+      }
+    });
+  }
+
+  // ---------- start ----------
+
+  buildLanguageMenu();
+  wireMotion();
+  wireUpdates();
+  wireBackups();
+  wireAbout();
+  wireCrash();
+  autoLine();
+
+  N.onLanguage((code) => {
+    const menu = $('language');
+    if (menu) menu.value = code;
+    autoLine();
+  });
+  N.listen('update-requested', () => { autoUpdate(); });
+  N.onStart(() => {
+    listBackups();
+    showVersion();
+    N.versionReady.then(() => {
+      showVersion();
+      checkCrash();
+    });
+    startUp();
+  });
+
+  window.norvaneSettings = { autoUpdate, listBackups, debugText, checkCrash, startUp };
+})();
