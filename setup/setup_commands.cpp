@@ -1,11 +1,22 @@
 #include "setup/setup_commands.h"
 
 #include "app/command_table.h"
+#include "setup/agent_commands.h"
+#include "setup/backups.h"
+#include "setup/lunar.h"
+#include "setup/oneclient.h"
+#include "setup/status.h"
+#include "setup/upkeep.h"
 
 namespace norvane {
 
 void register_setup_commands(CommandTable& table) {
-    (void)table; // this area's commands register here as they land
+    register_status_commands(table);
+    register_agent_commands(table);
+    register_upkeep_commands(table);
+    register_lunar_commands(table);
+    register_oneclient_commands(table);
+    register_backup_commands(table);
 }
 
 } // namespace norvane

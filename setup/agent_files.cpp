@@ -1,0 +1,239 @@
+#include "setup/agent_files.h"
+
+#include <cerrno>
+#include <fstream>
+#include <mutex>
+
+#include "app/data_folder.h"
+#include "app/identity.h"
+#include "app/json.h"
+#include "platform/platform.h"
+#include "setup/clients.h"
+#include "setup/folder_listing.h"
+
+namespace norvane {
+
+namespace {
+
+std::mutex override_lock;
+std::optional<fs::path> resources_override;
+
+std::string errno_text(const std::error_code& ec) {
+    return os_error_text(ec);
+}
+
+// Plain copy, replacing whatever file is at the target.
+std::expected<void, std::string> copy_over(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) return std::unexpected(errno_text(ec));
+    return {};
+}
+
+// The whole file, or the system's description of why it cannot be read.
+std::expected<std::string, std::string> read_whole(const fs::path& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected(errno_text({errno ? errno : EIO, std::generic_category()}));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::unexpected(errno_text({errno ? errno : EIO, std::generic_category()}));
+    return bytes;
+}
+
+} // namespace
+
+std::string installed_mod_name() {
+    return std::string("norvane-") + app_version + "-forge.jar";
+}
+
+void set_app_resources_folder(std::optional<fs::path> folder) {
+    std::lock_guard lock(override_lock);
+    resources_override = std::move(folder);
+}
+
+std::expected<fs::path, std::string> app_resources_folder() {
+    {
+        std::lock_guard lock(override_lock);
+        if (resources_override) return *resources_override;
+    }
+    const fs::path exe = platform::executable_path();
+    if (exe.empty() || !exe.has_parent_path())
+        return std::unexpected("the app's own folder cannot be determined");
+    return exe.parent_path() / "resources";
+}
+
+std::expected<fs::path, std::string> resolve_app_copy(std::string_view name) {
+    auto folder = app_resources_folder();
+    if (!folder)
+        return std::unexpected("bundled " + std::string(name) + " not found: " + folder.error());
+    return *folder / name;
+}
+
+std::optional<fs::path> installed_agent_path() {
+    return data_file(agent_jar_name);
+}
+
+std::optional<fs::path> previous_agent_path() {
+    return data_file(fs::path("previous") / agent_jar_name);
+}
+
+std::optional<fs::path> previous_mod_path() {
+    return data_file(fs::path("previous") / mod_jar_name);
+}
+
+std::expected<fs::path, std::string> install_agent(std::string_view error_prefix) {
+    auto folder = data_folder();
+    if (!folder) return std::unexpected(data_folder_missing);
+    std::error_code ec;
+    fs::create_directories(*folder, ec);
+    if (ec) return std::unexpected(errno_text(ec));
+    auto app_agent = resolve_app_copy(agent_jar_name);
+    if (!app_agent) return std::unexpected(app_agent.error());
+    const fs::path installed = *folder / agent_jar_name;
+    if (auto copied = copy_over(*app_agent, installed); !copied)
+        return std::unexpected(std::string(error_prefix) + copied.error());
+    return installed;
+}
+
+std::string agent_jvm_argument(const fs::path& installed_agent) {
+    std::string path = installed_agent.string();
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::string argument = "-javaagent:" + path;
+    if (path.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
+    return argument;
+}
+
+std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
+                                                 const fs::path& app_mod) {
+    auto entries = list_folder(mods_folder);
+    if (!entries) return std::unexpected(entries.error());
+    for (const auto& entry : *entries) {
+        if (!is_norvane_jar_name(entry.filename().string())) continue;
+        std::error_code ec;
+        fs::remove(entry, ec);
+        if (ec)
+            return std::unexpected("cannot replace the old Norvane jar (is the game running?): " +
+                                   errno_text(ec));
+    }
+    const fs::path installed = mods_folder / installed_mod_name();
+    if (auto copied = copy_over(app_mod, installed); !copied)
+        return std::unexpected("cannot copy the mod: " + copied.error());
+    return installed;
+}
+
+namespace {
+
+// Path components without empty or "." parts, so "C:\a\" and "C:\a" compare equal.
+std::vector<fs::path> components(const fs::path& path) {
+    std::vector<fs::path> parts;
+    for (const auto& part : path)
+        if (!part.empty() && part != ".") parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+std::expected<std::string, std::string> forge_install(const std::string& game_dir) {
+    auto appdata = appdata_folder();
+    if (!appdata) return std::unexpected("cannot find your Minecraft folder on this system");
+    constexpr const char* not_listed = "Pick one of the Minecraft folders listed by Norvane.";
+    auto parts = components(fs::path(game_dir));
+    if (parts.size() < 2) return std::unexpected(not_listed);
+    const fs::path name = parts.back();
+    parts.pop_back();
+    if (parts != components(*appdata)) return std::unexpected(not_listed);
+    if (!name.string().starts_with(".minecraft")) return std::unexpected(not_listed);
+    auto app_mod = resolve_app_copy(mod_jar_name);
+    if (!app_mod) return std::unexpected(app_mod.error());
+    const fs::path folder(game_dir);
+    if (!is_folder(folder)) return std::unexpected(game_dir + " is not a folder");
+    std::error_code ec;
+    fs::create_directories(folder / "mods", ec);
+    if (ec) return std::unexpected("cannot create the mods folder: " + errno_text(ec));
+    auto installed = install_mod(folder / "mods", *app_mod);
+    if (!installed) return std::unexpected(installed.error());
+    return "Installed: " + installed->string();
+}
+
+fs::path temp_copy_path(const fs::path& target) {
+    fs::path temp = target;
+    temp.replace_extension(".norvane-tmp");
+    return temp;
+}
+
+std::expected<void, std::string> atomic_copy(const fs::path& source, const fs::path& target) {
+    const fs::path temp = temp_copy_path(target);
+    if (auto copied = copy_over(source, temp); !copied)
+        return std::unexpected("cannot copy " + source.string() + ": " + copied.error());
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return std::unexpected("cannot replace " + target.string() +
+                               " (is the game running?): " + errno_text(ec));
+    }
+    return {};
+}
+
+std::expected<bool, std::string> replace_keeping_previous(const fs::path& installed,
+                                                          const fs::path& app_copy,
+                                                          const fs::path& previous) {
+    if (!is_file(installed)) return false;
+    auto installed_bytes = read_file(installed);
+    auto app_bytes = read_file(app_copy);
+    if (installed_bytes && app_bytes && *installed_bytes == *app_bytes) return false;
+    std::error_code ec;
+    if (previous.has_parent_path()) {
+        fs::create_directories(previous.parent_path(), ec);
+        if (ec) return std::unexpected(errno_text(ec));
+    }
+    if (auto kept = copy_over(installed, previous); !kept)
+        return std::unexpected("cannot keep the previous version: " + kept.error());
+    if (auto copied = atomic_copy(app_copy, installed); !copied)
+        return std::unexpected(copied.error());
+    return true;
+}
+
+std::expected<void, std::string> restore_previous(const fs::path& previous,
+                                                  const fs::path& installed) {
+    if (!is_file(previous)) return std::unexpected("no previous version to go back to");
+    return atomic_copy(previous, installed);
+}
+
+std::expected<unsigned, std::string> update_lunar_forge_copies() {
+    if (!lunar_folder()) return 0u;
+    auto app_mod = resolve_app_copy(mod_jar_name);
+    if (!app_mod) return std::unexpected(app_mod.error());
+    auto app_bytes = read_whole(*app_mod);
+    if (!app_bytes) return std::unexpected(app_bytes.error());
+    unsigned changed = 0;
+    for (const auto& folder : lunar_forge_folders()) {
+        if (auto jar = first_norvane_jar(folder)) {
+            auto bytes = read_file(*jar);
+            if (bytes && *bytes == *app_bytes) continue;
+        }
+        auto installed = install_mod(folder, *app_mod);
+        if (!installed) return std::unexpected(installed.error());
+        ++changed;
+    }
+    return changed;
+}
+
+std::expected<void, std::string> remove_lunar_forge_copies() {
+    if (!lunar_folder()) return {};
+    for (const auto& folder : lunar_forge_folders()) {
+        auto jar = first_norvane_jar(folder);
+        if (!jar) continue;
+        std::error_code ec;
+        fs::remove(*jar, ec);
+        if (ec)
+            return std::unexpected("cannot remove the Norvane mod (is the game running?): " +
+                                   errno_text(ec));
+    }
+    return {};
+}
+
+} // namespace norvane

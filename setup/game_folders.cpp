@@ -1,0 +1,91 @@
+// The Minecraft game folders in APPDATA, their mods folders and Forge.
+#include "setup/clients.h"
+
+#include "platform/platform.h"
+#include "setup/folder_listing.h"
+
+namespace norvane {
+
+namespace {
+
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+} // namespace
+
+std::optional<fs::path> appdata_folder() {
+    auto appdata = platform::env("APPDATA");
+    if (!appdata) return std::nullopt;
+    return fs::path(*appdata);
+}
+
+std::optional<fs::path> default_game_folder() {
+    auto appdata = appdata_folder();
+    if (!appdata) return std::nullopt;
+    return *appdata / ".minecraft";
+}
+
+std::vector<fs::path> game_folders() {
+    std::vector<fs::path> found;
+    auto appdata = appdata_folder();
+    if (!appdata) return found;
+    auto entries = list_folder(*appdata);
+    if (!entries) return found;
+    for (const auto& entry : *entries)
+        if (entry.filename().string().starts_with(".minecraft") && is_folder(entry))
+            found.push_back(entry);
+    return found;
+}
+
+bool is_norvane_jar_name(std::string_view file_name) {
+    const std::string name = lower_ascii(file_name);
+    return name.starts_with("norvane-") && name.ends_with("-forge.jar");
+}
+
+std::optional<fs::path> first_norvane_jar(const fs::path& folder) {
+    auto entries = list_folder(folder);
+    if (!entries) return std::nullopt;
+    for (const auto& entry : *entries)
+        if (is_norvane_jar_name(entry.filename().string()) && is_file(entry)) return entry;
+    return std::nullopt;
+}
+
+GameDir game_dir_facts(const fs::path& folder) {
+    GameDir dir{folder};
+    auto entries = list_folder(folder / "mods");
+    if (!entries) return dir;
+    for (const auto& entry : *entries) {
+        if (!is_file(entry)) continue;
+        const std::string name = entry.filename().string();
+        if (is_norvane_jar_name(name))
+            dir.hasNorvane = true;
+        else if (name.ends_with(".jar"))
+            ++dir.otherMods;
+    }
+    return dir;
+}
+
+std::vector<GameDir> game_dirs() {
+    std::vector<GameDir> dirs;
+    for (const auto& folder : game_folders())
+        dirs.push_back(game_dir_facts(folder));
+    return dirs;
+}
+
+bool forge_installed() {
+    auto game = default_game_folder();
+    if (!game) return false;
+    auto entries = list_folder(*game / "versions");
+    if (!entries) return false;
+    for (const auto& entry : *entries) {
+        const std::string name = lower_ascii(entry.filename().string());
+        if (name.starts_with("1.8.9") && name.find("forge") != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace norvane

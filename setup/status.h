@@ -1,0 +1,16 @@
+// The status and client_running commands: which clients are installed, enabled and running.
+#pragma once
+
+#include "app/json.h"
+
+namespace norvane {
+
+class CommandTable;
+
+// The ClientStatus object, fields in their fixed order. Never fails.
+Json client_status();
+
+// status, client_running.
+void register_status_commands(CommandTable& table);
+
+} // namespace norvane
