@@ -403,7 +403,7 @@
         value(p.wlr);
         value(p.ws);
         const bed = plainBed(p.bed);
-        if (p.bed === 'NO_BED') bed.style.color = '#f55';
+        if (p.bed !== 'BED') bed.style.color = '#f55';
         row.append(bed);
       }
       const tag = el('td', 'tag', typeof p.tag === 'string' || isNum(p.tag) ? String(p.tag) : '');

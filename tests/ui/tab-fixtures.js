@@ -93,4 +93,35 @@ function makeGames(n, { start = Date.UTC(2026, 10, 20, 18, 0, 0) } = {}) {
   });
 }
 
-module.exports = { makeTab, makeLobby, makeGames, uuid };
+// A stand-in avatar service on 127.0.0.1: a 1-pixel face for any /avatar/ path, 404 for names
+// holding "Missing". Resolves { origin, paths, close() }.
+const PIXEL = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+function startAvatarServer() {
+  const http = require('node:http');
+  const paths = [];
+  const server = http.createServer((req, res) => {
+    paths.push(req.url);
+    if (!req.url.startsWith('/avatar/') || req.url.includes('Missing')) { res.writeHead(404); res.end(); return; }
+    res.writeHead(200, { 'Content-Type': 'image/png', 'Cache-Control': 'max-age=3600' });
+    res.end(PIXEL);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({
+      origin: `http://127.0.0.1:${server.address().port}`,
+      paths,
+      close: () => new Promise((r) => { server.closeAllConnections?.(); server.close(() => r()); }),
+    }));
+  });
+}
+
+// Points the page's faces at a stand-in avatar service (the shell names the real one the same way).
+function useAvatarOrigin(page, origin) {
+  return page.evaluate((o) => {
+    const meta = document.createElement('meta');
+    meta.name = 'norvane-avatar';
+    meta.content = o;
+    document.head.append(meta);
+  }, origin);
+}
+
+module.exports = { makeTab, makeLobby, makeGames, uuid, startAvatarServer, useAvatarOrigin };
