@@ -1,0 +1,65 @@
+// Shared pieces of the setup tests: fake app copies and real helper processes.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "setup/agent_files.h"
+#include "tests/support/temp_env.h"
+
+namespace norvane::test {
+
+// A process started for a test, ended (with its tree) when the object goes.
+class SpawnedProcess {
+  public:
+    SpawnedProcess(const std::string& program, const std::vector<std::string>& args) {
+        auto started = platform::spawn_detached(program, args);
+        EXPECT_TRUE(started.has_value()) << program << ": " << (started ? "" : started.error());
+        if (started) pid_ = *started;
+    }
+    ~SpawnedProcess() {
+        if (pid_ != 0) (void)platform::end_process_tree(pid_, true);
+    }
+    SpawnedProcess(const SpawnedProcess&) = delete;
+    SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+    uint32_t pid() const { return pid_; }
+
+    // Waits (bounded) until the process shows up in a snapshot with this executable name:
+    // right after the start it may still carry its parent's name.
+    bool wait_until_named(const std::string& name) const {
+        for (int i = 0; i < 600; ++i) {
+            for (const auto& p : platform::processes())
+                if (p.pid == pid_ && p.name == name) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+  private:
+    uint32_t pid_ = 0;
+};
+
+// Fixture with a resources folder of fake app copies ("agent v2" / "mod v2" bytes).
+class AppCopiesTest : public TempEnvTest {
+  protected:
+    void SetUp() override {
+        TempEnvTest::SetUp();
+        resources = root / "app" / "resources";
+        write_text(resources / agent_jar_name, "agent v2");
+        write_text(resources / mod_jar_name, "mod v2");
+        set_app_resources_folder(resources);
+    }
+    void TearDown() override {
+        set_app_resources_folder(std::nullopt);
+        TempEnvTest::TearDown();
+    }
+    std::filesystem::path resources;
+};
+
+} // namespace norvane::test
