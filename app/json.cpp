@@ -10,9 +10,39 @@
 
 namespace norvane {
 
+namespace {
+
+// Our files nest a few levels; a file nested millions deep would cost gigabytes to build.
+constexpr int max_json_depth = 512;
+
+bool nests_too_deep(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_json_depth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<Json> parse_json_strict(std::string_view text) {
     // The parser stops at a NUL byte as if the text ended there; JSON never holds a raw one.
-    if (text.find('\0') != std::string_view::npos) return std::nullopt;
+    if (text.find('\0') != std::string_view::npos || nests_too_deep(text)) return std::nullopt;
     // One set of member names per open object; a repeat makes the document invalid.
     std::vector<std::set<std::string>> seen;
     bool duplicate = false;

@@ -11,6 +11,7 @@ namespace norvane {
 namespace {
 
 constexpr const char* appearance_file_name = "appearance.json";
+constexpr size_t max_record_bytes = 1 << 20;
 
 bool is_accent_name(std::string_view upper) {
     return std::ranges::find(accent_names, upper) != accent_names.end();
@@ -49,7 +50,8 @@ uint32_t clamp_tab_scale(uint32_t scale) {
 
 Appearance load_appearance(const std::filesystem::path& file) {
     auto text = read_file(file);
-    if (!text) return {};
+    // A record we write is a few hundred bytes; a huge file would freeze the window while parsing.
+    if (!text || text->size() > max_record_bytes) return {};
     auto doc = parse_json_strict(*text);
     if (!doc || !doc->is_object()) return {};
     std::string accent;

@@ -11,6 +11,7 @@ namespace norvane {
 namespace {
 
 constexpr const char* keys_file_name = "keys.json";
+constexpr size_t max_record_bytes = 1 << 20;
 constexpr const char* unchecked = "UNCHECKED";
 
 bool is_white_space(uint32_t cp) {
@@ -103,7 +104,8 @@ std::string masked_key(std::string_view key) {
 
 Keys load_keys(const std::filesystem::path& file) {
     auto text = read_file(file);
-    if (!text) return {};
+    // A record we write is a few hundred bytes; a huge file would freeze the window while parsing.
+    if (!text || text->size() > max_record_bytes) return {};
     auto doc = parse_json_strict(*text);
     if (!doc || !doc->is_object()) return {};
     Keys loaded;
