@@ -6,8 +6,9 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { openPage, fail } = require('./harness');
 
+// The frame alone: the Look page would read the colour back from the backend meanwhile.
 async function withPage(options, fn) {
-  const p = await openPage(options);
+  const p = await openPage({ returning: true, frameOnly: true, ...options });
   try {
     await fn(p);
   } finally {
@@ -143,7 +144,7 @@ test('the logo data are pixel pictures of the right size with the two kinds of f
 });
 
 test('the brand wordmark shows the recoloured picture inline', async () => {
-  await withPage({ storage: { 'norvane.accent': 'RED' } }, async (p) => {
+  await withPage({ frameOnly: false, storage: { 'norvane.accent': 'RED' }, answers: { get_accent: { accent: 'RED', custom: '#55FFFF' } } }, async (p) => {
     const src = await p.page.getAttribute('.brand .wordmark', 'src');
     assert.ok(src.startsWith('data:image/svg+xml;charset=utf-8,'));
     const svg = decodeURIComponent(src.slice(src.indexOf(',') + 1));
@@ -156,7 +157,8 @@ test('the brand wordmark shows the recoloured picture inline', async () => {
 test('chips marked with an accent name are pressed exactly when chosen', async () => {
   await withPage({}, async (p) => {
     const marks = await p.page.evaluate(() => {
-      const box = document.querySelector('[data-view="look"]');
+      const box = document.createElement('div');
+      document.querySelector('[data-view="look"]').append(box);
       for (const n of ['AQUA', 'RED', 'CUSTOM']) {
         const b = document.createElement('button');
         b.dataset.accent = n;

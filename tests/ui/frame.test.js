@@ -20,8 +20,9 @@ async function toastTexts(page) {
   return page.$$eval('#toasts .toast .toast-text', (t) => t.map((e) => e.textContent));
 }
 
+// A returning player: the first-start guides stay closed and out of the way.
 async function withPage(options, fn) {
-  const p = await openPage(options);
+  const p = await openPage({ returning: true, ...options });
   try {
     await fn(p);
   } finally {
@@ -90,7 +91,7 @@ test('a stored page name no page has, or none, leaves Home shown', async () => {
 });
 
 test('clicking the button of the page already shown does nothing: no motion, no scroll to top', async () => {
-  await withPage({ motion: true }, async (p) => {
+  await withPage({ motion: true, frameOnly: true }, async (p) => {
     await p.settled();
     await p.page.click('[data-nav="games"]');
     await p.page.evaluate(() => {
@@ -98,7 +99,7 @@ test('clicking the button of the page already shown does nothing: no motion, no 
       filler.style.height = '3000px';
       document.querySelector('[data-view="games"]').append(filler);
       document.getElementById('pages').scrollTop = 700;
-      document.getAnimations().forEach((a) => a.finish());
+      document.getAnimations().forEach((a) => { if (a.effect.getComputedTiming().endTime !== Infinity) a.finish(); });
     });
     await p.page.click('[data-nav="games"]');
     const after = await p.page.evaluate(() => ({
@@ -161,7 +162,7 @@ test('notifications: kinds, empty text, at most four and the error prefix', asyn
 });
 
 test('a notification closes after 5 s, but not while hovered, then 5 s after the pointer leaves', async () => {
-  await withPage({ clock: true }, async (p) => {
+  await withPage({ clock: true, frameOnly: true }, async (p) => {
     await p.page.evaluate(() => { window.norvane.toast('stays while hovered'); window.norvane.toast('goes by itself'); });
     await p.page.hover('#toasts .toast:first-child');
     await p.page.clock.runFor(5200);
@@ -247,7 +248,8 @@ test('window buttons and drag regions call the window shell', async () => {
 test('status: asked at start and on focus; a failure notifies and keeps the last status', async () => {
   const lunar = { ...DEFAULT_STATUS, lunarInstalled: true };
   const answers = [ok(lunar), fail('cannot read the process list')];
-  await withPage({ answers: { status: (args, n) => answers[Math.min(n, answers.length - 1)] } }, async (p) => {
+  // The frame alone: page scripts ask for the status at start too.
+  await withPage({ frameOnly: true, answers: { status: (args, n) => answers[Math.min(n, answers.length - 1)] } }, async (p) => {
     await p.page.waitForFunction(() => window.norvane.status !== null);
     assert.equal(p.callsOf('status').length, 1);
     assert.deepEqual(p.callsOf('status')[0].args, {});

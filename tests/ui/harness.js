@@ -92,6 +92,15 @@ const DEFAULT_ANSWERS = Object.freeze({
   'bridge.listen': null,
 });
 
+const RETURNING_PLAYER = Object.freeze({ 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0' });
+
+// The pages' own scripts and styles; frameOnly serves none of them (the frame alone).
+const PAGE_FILES = [
+  '/home.js', '/setup.js', '/settings.js', '/live.js', '/tags.js', '/look.js', '/commands.js',
+  '/whatsnew.js', '/cheats.js', '/tutorial.js',
+  '/home.css', '/setup.css', '/settings.css', '/live.css', '/tags.css', '/look.css', '/commands.css',
+];
+
 let browserPromise = null;
 function browser() {
   if (!browserPromise) {
@@ -124,6 +133,8 @@ function normalise(answer) {
 //   path          page to open ('/index.html' by default; '/overlay.html' for the overlay)
 //   answers       { command: answer } merged over DEFAULT_ANSWERS
 //   storage       { key: value } page storage before the first load (kept across reloads)
+//   returning     true: a returning player (tutorial done, what's new seen), under `storage`
+//   frameOnly     true: the pages' own scripts and styles answer 404 (the frame alone)
 //   storageBroken true: every page storage access throws
 //   locale        browser language, e.g. 'pt-BR' (default 'en-US')
 //   reducedMotion true: the system asks for reduced motion (only the tutorial pictures follow it)
@@ -135,8 +146,11 @@ function normalise(answer) {
 //   clock         true: fake timers, paused; drive them with p.page.clock.runFor(ms)
 //   waitUntil     'load' (default) or 'domcontentloaded' or 'commit'
 async function openPage(options = {}) {
+  const files = {};
+  if (options.frameOnly) for (const f of PAGE_FILES) files[f] = null;
+  Object.assign(files, options.files || {});
   const server = await startServer({
-    files: options.files,
+    files,
     avatarOrigin: options.avatarOrigin,
     statsOrigin: options.statsOrigin,
   });
@@ -173,7 +187,7 @@ async function openPage(options = {}) {
   });
   await context.addInitScript(`(${installFakeBridge.toString()})(${JSON.stringify(binding)});`);
 
-  const storage = { ...(options.storage || {}) };
+  const storage = { ...(options.returning ? RETURNING_PLAYER : {}), ...(options.storage || {}) };
   if (options.motion !== true && !Object.prototype.hasOwnProperty.call(storage, 'norvane.reduceMotion')) {
     storage['norvane.reduceMotion'] = '1';
   }
@@ -248,4 +262,4 @@ async function openPage(options = {}) {
   return handle;
 }
 
-module.exports = { openPage, ok, fail, shutdown, DEFAULT_ANSWERS, DEFAULT_STATUS, SHOTS_DIR, sleep };
+module.exports = { openPage, ok, fail, shutdown, DEFAULT_ANSWERS, DEFAULT_STATUS, RETURNING_PLAYER, PAGE_FILES, SHOTS_DIR, sleep };

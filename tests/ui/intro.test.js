@@ -6,8 +6,9 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { openPage } = require('./harness');
 
+// A returning player: the first-start guides stay closed and out of the way.
 async function withPage(options, fn) {
-  const p = await openPage(options);
+  const p = await openPage({ returning: true, ...options });
   try {
     await fn(p);
   } finally {
@@ -34,11 +35,14 @@ test('animations off: no splash, the brand wordmark at once, and the window is s
 });
 
 test('the whole sequence ends with the wordmark in the sidebar and the page usable', async () => {
-  await withPage({ motion: true, storage: { 'norvane.reduceMotion': '0' }, waitUntil: 'domcontentloaded' }, async (p) => {
+  await withPage({ motion: true, clock: true, storage: { 'norvane.reduceMotion': '0' }, waitUntil: 'domcontentloaded' }, async (p) => {
     await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
     const during = await frameState(p.page);
     assert.deepEqual(during, { splash: true, brandHidden: true, reduce: false });
-    await p.settled();
+    // The flight starts 1 s after the last square lands (under 1 s) and ends 660 ms later.
+    await p.page.clock.runFor(1900);
+    assert.equal((await frameState(p.page)).splash, true);
+    await p.page.clock.runFor(1500);
     assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: false });
     await p.waitForCall('window.show');
     await p.page.click('[data-nav="settings"]');

@@ -17,7 +17,7 @@ async function cutLabels(page) {
 
 test('main window in every language: sidebar labels fit, shots for English and Japanese', async () => {
   for (const lang of LANGS) {
-    const p = await openPage({ storage: { 'norvane.lang': lang }, answers: { 'app.version': '1.0.0' } });
+    const p = await openPage({ returning: true, storage: { 'norvane.lang': lang }, answers: { 'app.version': '1.0.0' } });
     try {
       assert.equal(await p.page.evaluate(() => document.documentElement.lang), lang);
       assert.deepEqual(await cutLabels(p.page), [], lang);
@@ -37,7 +37,7 @@ test('main window in every language: sidebar labels fit, shots for English and J
 });
 
 test('main window at its minimum size keeps the frame inside the window', async () => {
-  const p = await openPage({ viewport: { width: 640, height: 600 } });
+  const p = await openPage({ returning: true, viewport: { width: 640, height: 600 } });
   try {
     const box = await p.page.evaluate(() => {
       const r = (sel) => document.querySelector(sel).getBoundingClientRect();
