@@ -407,7 +407,17 @@
     setTimeout(waitForSplash, FIRST_DELAY_MS);
   }
 
+  // Notifications (e.g. the setup test's summary) rise above the docked card instead of hiding under it.
+  function trackCardHeight() {
+    const card = document.querySelector('#tutorial .crash-card');
+    if (!card || typeof ResizeObserver !== 'function') return;
+    new ResizeObserver(() => {
+      document.documentElement.style.setProperty('--tutorial-card-height', card.offsetHeight + 'px');
+    }).observe(card);
+  }
+
   wire();
+  trackCardHeight();
   if (window.norvane) {
     window.norvane.onLanguage(refresh);
     window.norvane.onStart(refresh);

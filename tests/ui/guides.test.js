@@ -140,6 +140,9 @@ test('cheat guide on the Cheater tags page: groups, lines, flags, opening and th
         reach: summary.textContent,
         marker: [cs.display, cs.listStyleType, cs.paddingTop, cs.paddingLeft, cs.borderTopLeftRadius],
         titleWidth: getComputedStyle(summary.querySelector('.cheat-title')).width,
+        // The hint under an opened cheat lines up with the sentences above it.
+        lineUp: [summary.querySelector('.cheat-what'), host.querySelector('details[data-cheat="reach"] .cheat-spot')]
+          .map((e) => Math.round(e.getBoundingClientRect().left + parseFloat(getComputedStyle(e).paddingLeft))),
       };
     });
     assert.equal(drawn.onTagsPage, 'tags');
@@ -157,6 +160,8 @@ test('cheat guide on the Cheater tags page: groups, lines, flags, opening and th
     assert.equal(drawn.reach, 'Reach' + ENGLISH_SENTENCES.reach[0]);
     assert.deepEqual(drawn.marker, ['flex', 'none', '7px', '10px', '6px']);
     assert.equal(drawn.titleWidth, '140px');
+    assert.equal(drawn.lineUp[0], drawn.lineUp[1], String(drawn.lineUp));
+    assert.ok(drawn.lineUp[0] > 300, String(drawn.lineUp));
 
     const spot = p.page.locator('details[data-cheat="reach"] .cheat-spot');
     assert.equal(await spot.isVisible(), false);
