@@ -1,0 +1,47 @@
+// Turning Norvane on and off in Lunar Client: the agent argument in the launcher's JVM arguments.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norvane {
+
+class CommandTable;
+
+// Maps the old argument string to the new one, or fails with a sentence.
+using ArgumentEdit = std::function<std::expected<std::string, std::string>(std::string_view)>;
+
+// Drops earlier agent arguments and appends "-javaagent:" + the path with forward slashes;
+// fails when the path holds any Unicode white space.
+std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
+                                                          std::string_view agent_path);
+
+// Drops every agent argument; the rest joined by single spaces.
+std::string remove_agent_arguments(std::string_view arguments);
+
+// Backs the settings file up as <backups>/lunar-launcher-<seconds>.json, then rewrites its
+// /settings/jvmArgs through "<file>.norvane-tmp" and a rename. The backup's path.
+std::expected<std::filesystem::path, std::string>
+edit_lunar_settings(const std::filesystem::path& settings_file,
+                    const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
+                    int64_t seconds);
+
+// lunar_enable and lunar_disable as commands (they refuse while the launcher runs).
+std::expected<std::string, std::string> lunar_enable();
+std::expected<std::string, std::string> lunar_disable();
+
+// <data folder>/backups, shared with the OneClient edit.
+std::optional<std::filesystem::path> launcher_backups_folder();
+
+// Whole seconds since 1970 now.
+int64_t now_seconds();
+
+// Registers lunar_enable and lunar_disable.
+void register_lunar_commands(CommandTable& table);
+
+} // namespace norvane

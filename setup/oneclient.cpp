@@ -1,0 +1,149 @@
+#include "setup/oneclient.h"
+
+#include <sqlite3.h>
+
+#include "app/command_table.h"
+#include "app/json.h"
+#include "setup/agent_files.h"
+#include "setup/clients.h"
+#include "setup/processes.h"
+
+namespace norvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* launcher_open =
+    "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.";
+
+// Closes the connection, rolling back whatever transaction is still open.
+struct Connection {
+    sqlite3* db = nullptr;
+    bool in_transaction = false;
+    ~Connection() {
+        if (db == nullptr) return;
+        if (in_transaction) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+    std::string error() const { return sqlite3_errmsg(db); }
+};
+
+bool blank(const std::string& text) {
+    return split_unicode_whitespace(text).empty();
+}
+
+} // namespace
+
+std::expected<fs::path, std::string>
+edit_oneclient_database(const fs::path& database, const fs::path& backups_folder,
+                        const ArgumentEdit& edit, int64_t seconds) {
+    std::error_code ec;
+    if (!fs::is_regular_file(database, ec))
+        return std::unexpected(
+            "OneClient was not found. Install it, open it once, then come back here.");
+
+    fs::create_directories(backups_folder, ec);
+    if (ec) return std::unexpected(os_error_text(ec));
+
+    const fs::path backup =
+        backups_folder / ("oneclient-user_data-" + std::to_string(seconds) + ".db");
+    fs::copy_file(database, backup, fs::copy_options::overwrite_existing, ec);
+    if (ec) return std::unexpected("cannot back up OneClient's settings: " + os_error_text(ec));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path companion = database.string() + suffix;
+        if (fs::is_regular_file(companion, ec))
+            fs::copy_file(companion, backup.string() + suffix, fs::copy_options::overwrite_existing,
+                          ec); // a missing companion copy does not stop the edit
+    }
+
+    Connection c;
+    // No URI names: the path comes from OneClient's own settings and must stay a plain file name.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(database.c_str(), &c.db, flags, nullptr) != SQLITE_OK)
+        return std::unexpected("cannot open OneClient's settings: " +
+                               std::string(c.db ? sqlite3_errmsg(c.db) : "out of memory"));
+    sqlite3_busy_timeout(c.db, 5000);
+
+    // IMMEDIATE, not DEFERRED: SQLite never waits when a read transaction upgrades to a write,
+    // so a deferred transaction would fail at once against a writer instead of waiting 5 s.
+    if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::unexpected(c.error());
+    c.in_transaction = true;
+
+    auto profiles = query_oneclient_189_profiles(c.db);
+    if (!profiles) return std::unexpected("cannot read OneClient's instances: " + profiles.error());
+    if (profiles->empty())
+        return std::unexpected(
+            "No 1.8.9 instance in OneClient yet: create one, then come back here.");
+
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(c.db, "UPDATE setting_profiles SET launch_args = ?1 WHERE name = ?2",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return std::unexpected("cannot save OneClient's settings: " + c.error());
+    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> update(raw, sqlite3_finalize);
+
+    for (const auto& profile : *profiles) {
+        auto next = edit(profile.launch_args);
+        if (!next) return std::unexpected(next.error());
+        sqlite3_reset(update.get());
+        if (blank(*next))
+            sqlite3_bind_null(update.get(), 1);
+        else
+            sqlite3_bind_text(update.get(), 1, next->c_str(), static_cast<int>(next->size()),
+                              SQLITE_TRANSIENT);
+        sqlite3_bind_text(update.get(), 2, profile.name.c_str(),
+                          static_cast<int>(profile.name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(update.get()) != SQLITE_DONE)
+            return std::unexpected("cannot save OneClient's settings: " + c.error());
+    }
+    update.reset();
+
+    if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::unexpected("cannot save OneClient's settings: " + c.error());
+    c.in_transaction = false;
+    return backup;
+}
+
+std::expected<std::string, std::string> oneclient_enable() {
+    if (launcher_running(Launcher::OneClient)) return std::unexpected(launcher_open);
+    auto agent = install_agent(agent_install_failed_close_minecraft);
+    if (!agent) return std::unexpected(agent.error());
+    const std::string agent_path = agent->string();
+    auto database = oneclient_database();
+    if (!database) return std::unexpected("cannot find OneClient's settings on this system");
+    auto backups = launcher_backups_folder();
+    if (!backups) return std::unexpected("cannot find the backup folder on this system");
+    auto backup = edit_oneclient_database(
+        *database, *backups,
+        [&](std::string_view old) { return add_agent_argument(old, agent_path); }, now_seconds());
+    if (!backup) return std::unexpected(backup.error());
+    return "Norvane added to OneClient. Backup: " + backup->string();
+}
+
+std::expected<std::string, std::string> oneclient_disable() {
+    if (launcher_running(Launcher::OneClient)) return std::unexpected(launcher_open);
+    auto database = oneclient_database();
+    if (!database) return std::unexpected("cannot find OneClient's settings on this system");
+    auto backups = launcher_backups_folder();
+    if (!backups) return std::unexpected("cannot find the backup folder on this system");
+    auto backup = edit_oneclient_database(
+        *database, *backups,
+        [](std::string_view old) -> std::expected<std::string, std::string> {
+            return remove_agent_arguments(old);
+        },
+        now_seconds());
+    if (!backup) return std::unexpected(backup.error());
+    return std::string("Norvane removed from OneClient.");
+}
+
+void register_oneclient_commands(CommandTable& table) {
+    auto wrap = [](std::expected<std::string, std::string> r) -> CommandResult {
+        if (!r) return std::unexpected(r.error());
+        return Json(*r);
+    };
+    table.add(sync_command("oneclient_enable", {}, [wrap](const Args&) { return wrap(oneclient_enable()); }));
+    table.add(sync_command("oneclient_disable", {}, [wrap](const Args&) { return wrap(oneclient_disable()); }));
+}
+
+} // namespace norvane

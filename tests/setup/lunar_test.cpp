@@ -1,0 +1,238 @@
+#include "setup/lunar.h"
+
+#include <csignal>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "app/json.h"
+#include "platform/platform.h"
+#include "setup/agent_files.h"
+#include "tests/support/temp_env.h"
+
+using namespace norvane;
+using norvane::test::read_text;
+using norvane::test::write_text;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AddCase {
+    const char* before;
+    const char* agent;
+    const char* after;
+};
+
+class AddAgentArgument : public ::testing::TestWithParam<AddCase> {};
+
+TEST_P(AddAgentArgument, ReplacesEarlierAgentsAndNormalises) {
+    auto r = add_agent_argument(GetParam().before, GetParam().agent);
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_EQ(*r, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddAgentArgument,
+    ::testing::Values(
+        AddCase{"-Xmx3G  -javaagent:C:/old/norvane-agent.jar -XX:+UseG1GC",
+                "C:\\Users\\a\\AppData\\Local\\Norvane\\norvane-agent.jar",
+                "-Xmx3G -XX:+UseG1GC -javaagent:C:/Users/a/AppData/Local/Norvane/norvane-agent.jar"},
+        AddCase{"", "/d/Norvane/norvane-agent.jar", "-javaagent:/d/Norvane/norvane-agent.jar"},
+        AddCase{"  \t ", "/d/norvane-agent.jar", "-javaagent:/d/norvane-agent.jar"},
+        AddCase{"-javaagent:/a/norvane-agent.jar -javaagent:/b/other.jar", "/c/norvane-agent.jar",
+                "-javaagent:/b/other.jar -javaagent:/c/norvane-agent.jar"},
+        AddCase{"-Xmx2G\u3000-Dx=1", "/n/norvane-agent.jar",
+                "-Xmx2G -Dx=1 -javaagent:/n/norvane-agent.jar"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(AddAgentArgument, AnyWhiteSpaceInThePathIsRefused) {
+    for (const char* path : {"/home/a b/norvane-agent.jar", "/x\u00a0y/norvane-agent.jar",
+                             "/x\ty/norvane-agent.jar"}) {
+        auto r = add_agent_argument("-Xmx1G", path);
+        ASSERT_FALSE(r.has_value()) << path;
+        EXPECT_EQ(r.error(),
+                  std::string("the agent path contains a space, which the client cannot read: ") + path);
+    }
+}
+
+TEST(RemoveAgentArguments, KeepsTheRest) {
+    EXPECT_EQ(remove_agent_arguments("-Xmx3G   -javaagent:C:\\x\\norvane-agent.jar  -Dy"), "-Xmx3G -Dy");
+    EXPECT_EQ(remove_agent_arguments("  -Xmx3G\t\t-Dy "), "-Xmx3G -Dy");
+    EXPECT_EQ(remove_agent_arguments("-javaagent:/x/norvane-agent.jar"), "");
+}
+
+class LunarTest : public norvane::test::TempEnvTest {
+protected:
+    void SetUp() override {
+        TempEnvTest::SetUp();
+        write_text(root / "resources" / "norvane-agent.jar", "agent bytes v1");
+        set_app_resources_folder(root / "resources");
+    }
+    void TearDown() override {
+        set_app_resources_folder(std::nullopt);
+        TempEnvTest::TearDown();
+    }
+    fs::path settings() const { return home / ".lunarclient" / "settings" / "launcher.json"; }
+    fs::path backups() const { return data() / "backups"; }
+    size_t backup_count() const {
+        std::error_code ec;
+        size_t n = 0;
+        for (auto it = fs::directory_iterator(backups(), ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+        return n;
+    }
+    std::string agent_arg() const {
+        return "-javaagent:" + (data() / "norvane-agent.jar").string();
+    }
+};
+
+TEST_F(LunarTest, EnableAddsJvmArgsAtTheEndWhenMissing) {
+    write_text(settings(), R"({"settings": {"a": 1, "b": [true]}, "tail": null})");
+    auto r = lunar_enable();
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_TRUE(r->starts_with("Norvane added to Lunar. Backup: " + backups().string() +
+                               "/lunar-launcher-"));
+    EXPECT_EQ(read_text(settings()), "{\n  \"settings\": {\n    \"a\": 1,\n    \"b\": [\n      true\n"
+                                     "    ],\n    \"jvmArgs\": \"" + agent_arg() +
+                                         "\"\n  },\n  \"tail\": null\n}");
+    EXPECT_EQ(read_text(data() / "norvane-agent.jar"), "agent bytes v1");
+    // The backup holds the file exactly as it was.
+    const auto backup = fs::path(r->substr(std::string("Norvane added to Lunar. Backup: ").size()));
+    EXPECT_EQ(read_text(backup), R"({"settings": {"a": 1, "b": [true]}, "tail": null})");
+    EXPECT_FALSE(fs::exists(settings().string() + ".norvane-tmp"));
+}
+
+TEST_F(LunarTest, OtherMembersComeBackUnchanged) {
+    const std::string original =
+        R"({"z": {"deep": [1, [2, {"x": "ü漢😀"}]], "big": 123456789012345678901234567890},)"
+        R"( "settings": {"jvmArgs": "-Xmx3G", "f": 0.1, "e": 1e300, "g": -0.0, "h": 1.50,)"
+        R"( "i": 18446744073709551615, "j": -9223372036854775808}, "a": "\"quoted\"\n"})";
+    write_text(settings(), original);
+    ASSERT_TRUE(lunar_enable().has_value());
+    auto doc = parse_json_strict(read_text(settings()));
+    ASSERT_TRUE(doc);
+    const auto text = read_text(settings());
+    for (const char* raw : {"123456789012345678901234567890", "0.1", "1e300", "-0.0", "1.50",
+                            "18446744073709551615", "-9223372036854775808", "ü漢😀"})
+        EXPECT_NE(text.find(raw), std::string::npos) << raw << " in\n" << text;
+    std::vector<std::string> keys;
+    for (auto& [k, v] : doc->items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"z", "settings", "a"}));
+    std::vector<std::string> inner;
+    for (auto& [k, v] : (*doc)["settings"].items()) inner.push_back(k);
+    EXPECT_EQ(inner, (std::vector<std::string>{"jvmArgs", "f", "e", "g", "h", "i", "j"}));
+    EXPECT_EQ((*doc)["a"], "\"quoted\"\n");
+    EXPECT_EQ((*doc)["settings"]["jvmArgs"], "-Xmx3G " + agent_arg());
+}
+
+TEST_F(LunarTest, EnableTwiceKeepsOneAgentArgument) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx3G"}})");
+    ASSERT_TRUE(edit_lunar_settings(settings(), backups(),
+                                    [&](std::string_view a) { return add_agent_argument(a, "/n/norvane-agent.jar"); }, 100)
+                    .has_value());
+    ASSERT_TRUE(edit_lunar_settings(settings(), backups(),
+                                    [&](std::string_view a) { return add_agent_argument(a, "/n/norvane-agent.jar"); }, 101)
+                    .has_value());
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"],
+              "-Xmx3G -javaagent:/n/norvane-agent.jar");
+    EXPECT_TRUE(fs::exists(backups() / "lunar-launcher-100.json"));
+    EXPECT_TRUE(fs::exists(backups() / "lunar-launcher-101.json"));
+}
+
+TEST_F(LunarTest, DisableRewritesEvenWithoutAnAgent) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "  -Xmx3G    -Dy  "}})");
+    auto r = lunar_disable();
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_EQ(*r, "Norvane removed from Lunar.");
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"], "-Xmx3G -Dy");
+    EXPECT_EQ(backup_count(), 1u);
+}
+
+struct BadFileCase {
+    const char* text;
+    const char* error_start;
+};
+
+class LunarBadFile : public LunarTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(LunarBadFile, FailsWithoutTouchingAnything) {
+    write_text(settings(), GetParam().text);
+    for (auto r : {lunar_enable(), lunar_disable()}) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().starts_with(GetParam().error_start)) << r.error();
+    }
+    EXPECT_EQ(read_text(settings()), GetParam().text);
+    EXPECT_EQ(backup_count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LunarBadFile,
+    ::testing::Values(
+        BadFileCase{R"([1, 2])", "Lunar's settings file has an unexpected format; nothing was changed"},
+        BadFileCase{R"({"settings": "x"})", "Lunar's settings file has an unexpected format; nothing was changed"},
+        BadFileCase{R"({"other": {}})", "Lunar's settings file has an unexpected format; nothing was changed"},
+        BadFileCase{R"({"settings": {)", "Lunar's settings are not valid JSON: "}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(LunarTest, MissingSettingsFile) {
+    auto r = lunar_disable();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "cannot read Lunar's settings: No such file or directory");
+}
+
+TEST_F(LunarTest, NoHomeOrNoDataFolder) {
+    write_text(settings(), R"({"settings": {}})");
+    set_env("LOCALAPPDATA", std::nullopt);
+    EXPECT_EQ(lunar_disable().error(), "cannot find the backup folder on this system");
+    EXPECT_EQ(lunar_enable().error(), "cannot find your local app data folder on this system");
+    set_env("USERPROFILE", std::nullopt);
+    set_env("HOME", std::nullopt);
+    EXPECT_EQ(lunar_disable().error(), "cannot find Lunar Client's settings on this system");
+}
+
+TEST_F(LunarTest, DataFolderWithASpaceInstallsTheAgentButChangesNothing) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    set_env("LOCALAPPDATA", (root / "Local Data").string());
+    auto r = lunar_enable();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "the agent path contains a space, which the client cannot read: " +
+                             (root / "Local Data" / "Norvane" / "norvane-agent.jar").string());
+    EXPECT_TRUE(fs::exists(root / "Local Data" / "Norvane" / "norvane-agent.jar"));
+    EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+}
+
+TEST_F(LunarTest, BackupFolderThatCannotBeCreatedStopsTheEdit) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Dz"}})");
+    write_text(root / "blocked", ""); // a file where the folder must go
+    auto r = edit_lunar_settings(settings(), root / "blocked" / "b", [](std::string_view) {
+        return std::expected<std::string, std::string>("-Dq");
+    }, 6);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().starts_with("cannot create the backup folder: ")) << r.error();
+    EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Dz"}})");
+}
+
+TEST_F(LunarTest, RefusesWhileTheLauncherRuns) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    // A real process whose executable is named like Lunar's launcher.
+    fs::create_directories(root / "bin");
+    fs::copy_file("/bin/sleep", root / "bin" / "lunarclient");
+    auto pid = platform::spawn_detached((root / "bin" / "lunarclient").string(), {"30"});
+    ASSERT_TRUE(pid.has_value());
+    for (int i = 0; i < 100; ++i) {
+        bool seen = false;
+        for (const auto& p : platform::processes()) seen = seen || p.pid == *pid;
+        if (seen) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const char* sentence = "Close the Lunar Client launcher first (tray icon > Quit), otherwise it "
+                           "overwrites the change.";
+    EXPECT_EQ(lunar_enable().error(), sentence);
+    EXPECT_EQ(lunar_disable().error(), sentence);
+    ::kill(static_cast<pid_t>(*pid), SIGKILL);
+    EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    EXPECT_FALSE(fs::exists(data() / "norvane-agent.jar")) << "nothing is installed either";
+}
+
+} // namespace
