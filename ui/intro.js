@@ -21,7 +21,10 @@
     try { return window.localStorage.getItem(key); } catch (e) { return null; }
   }
 
+  let shown = false;
   function showWindow() {
+    if (shown) return;
+    shown = true;
     const w = window.bridge && window.bridge.window;
     if (!w || typeof w.show !== 'function') return;
     try {
@@ -236,9 +239,12 @@
   window.norvaneIntro = { skip, done };
 
   // Two frames: the first one, dark splash included, is on screen before the window shows.
+  // A window that was never shown may get no frames at all (WebKitGTK), so the loaded and
+  // styled document asks too; the window's own background is already the page's dark.
   requestAnimationFrame(() => requestAnimationFrame(showWindow));
   // After main.js has restored the page, so the settling moves what will stay on screen.
   function safeBegin() {
+    setTimeout(showWindow, 0);
     try {
       begin();
     } catch (e) {

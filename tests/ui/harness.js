@@ -144,6 +144,7 @@ function normalise(answer) {
 //   files         { '/path': text or null } served instead of the real file (null = 404)
 //   avatarOrigin, statsOrigin   loopback origins allowed by the content policy
 //   clock         true: fake timers, paused; drive them with p.page.clock.runFor(ms)
+//   init          a script (text or function) run in the page before its own scripts
 //   waitUntil     'load' (default) or 'domcontentloaded' or 'commit'
 async function openPage(options = {}) {
   const files = {};
@@ -213,6 +214,7 @@ async function openPage(options = {}) {
     await context.clock.install({ time: start });
     await context.clock.pauseAt(start + 1000);
   }
+  if (options.init) await context.addInitScript(options.init);
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e));
   // Uncaught errors and console errors (content policy refusals included); a page file that

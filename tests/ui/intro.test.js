@@ -104,3 +104,14 @@ test('empty or missing guide scripts do not stop the page', async () => {
     });
   }
 });
+
+test('the window is shown once also when a hidden window gets no animation frames', async () => {
+  for (const motion of [true, false]) {
+    const init = () => { window.requestAnimationFrame = () => 0; };
+    await withPage({ motion, init }, async (p) => {
+      await p.waitForCall('window.show');
+      await p.page.evaluate(() => new Promise((r) => setTimeout(r, 100)));
+      assert.equal(p.callsOf('window.show').length, 1, `motion ${motion}`);
+    });
+  }
+});
