@@ -22,7 +22,7 @@
 //   status                     the last status (or null)
 //   onFocus(fn)                fn() whenever the window gains focus (after the status refresh starts)
 //   onStart(fn)                fn() once at start, in registration order, after the language is applied
-//   setLanguage(code)          i18n.set + onLanguage hooks + account web label
+//   setLanguage(code)          i18n.set, render() from the last status, onLanguage hooks, account web label
 //   onLanguage(fn)             fn(code) after every language change (also once at start)
 //   listen(event, fn)          window.bridge.listen, safe without a bridge; returns unlisten
 //   copyText(text)             clipboard; resolves true/false
@@ -273,6 +273,8 @@
   function setLanguage(code) {
     if (window.i18n && typeof window.i18n.set === 'function') safe(() => window.i18n.set(code));
     const lang = currentLang();
+    // Status texts are redrawn from the last answer; the backend is not asked again.
+    if (state.status !== null) render();
     for (const fn of hooks.language) safe(fn, lang);
     accountWebLabel();
     // Toasts already shown keep their words; only the close buttons follow.

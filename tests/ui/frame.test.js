@@ -304,15 +304,19 @@ test('status chips take a state and a translated text, and follow the language',
   });
 });
 
-test('language change runs the page hooks and relabels the sidebar', async () => {
-  await withPage({}, async (p) => {
+test('language change redraws from the last status, runs the page hooks and relabels the sidebar', async () => {
+  await withPage({ frameOnly: true }, async (p) => {
+    await p.page.waitForFunction(() => window.norvane.status !== null);
+    const asked = p.callsOf('status').length;
     const heard = await p.page.evaluate(() => {
       const got = [];
+      window.norvane.onStatus((s) => got.push('status:' + window.i18n.lang + ':' + (s && s.lunarInstalled)));
       window.norvane.onLanguage((code) => got.push(code));
       window.norvane.setLanguage('ja');
       return got;
     });
-    assert.deepEqual(heard, ['ja']);
+    assert.deepEqual(heard, ['status:ja:false', 'ja']);
+    assert.equal(p.callsOf('status').length, asked);
     assert.equal(await p.page.textContent('[data-nav="home"] .label'), 'ホーム');
     assert.equal(await p.page.evaluate(() => localStorage.getItem('norvane.lang')), 'ja');
   });
