@@ -532,7 +532,7 @@
     // Entries the player opened stay open across a redraw.
     const opened = new Set(Array.from(host.querySelectorAll('details.cheat[open]')).map((d) => d.dataset.cheat));
     host.classList.add('client', 'cheat-guide');
-    const parts = [node('h3', 'cheat-guide-title', w.title)];
+    const parts = [node('h2', 'cheat-guide-title', w.title)];
     for (const kind of ['blatant', 'closet']) {
       const head = node('p', 'cheat-kind');
       head.dataset.kind = kind;

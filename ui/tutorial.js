@@ -279,6 +279,8 @@
   function drawDots(count, index) {
     const dots = $('tutorial-dots');
     if (!dots) return;
+    // The count says the same in words.
+    dots.setAttribute('aria-hidden', 'true');
     if (dots.children.length !== count) {
       dots.replaceChildren(...Array.from({ length: count }, () => {
         const d = document.createElement('span');

@@ -135,7 +135,7 @@ test('cheat guide on the Cheater tags page: groups, lines, flags, opening and th
       return {
         onTagsPage: section && section.dataset.view,
         isLast: section.lastElementChild === host,
-        title: host.querySelector('h3').textContent,
+        title: host.querySelector('h2').textContent,
         kinds, groups, flags,
         reach: summary.textContent,
         marker: [cs.display, cs.listStyleType, cs.paddingTop, cs.paddingLeft, cs.borderTopLeftRadius],
@@ -182,7 +182,7 @@ test('a language change redraws the cheat guide and keeps opened cheats open', a
       const host = document.getElementById('cheat-guide');
       const eagle = host.querySelector('details[data-cheat="eagle"]');
       return {
-        title: host.querySelector('h3').textContent,
+        title: host.querySelector('h2').textContent,
         kinds: Array.from(host.querySelectorAll('.cheat-kind b')).map((b) => b.textContent),
         open: Array.from(host.querySelectorAll('details[open]')).map((d) => d.dataset.cheat),
         eagleTitle: eagle.querySelector('.cheat-title').textContent,
