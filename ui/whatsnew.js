@@ -34,6 +34,8 @@
 
   // The shown dialog's version, so a language change can redraw it.
   let shownVersion = null;
+  // Where the keyboard focus goes back to when the dialog closes.
+  let returnFocus = null;
 
   function baseVersion(version) {
     const text = typeof version === 'string' ? version.trim() : '';
@@ -83,6 +85,7 @@
     draw(entry);
     shownVersion = entry.version;
     const dialog = document.getElementById('whatsnew');
+    if (dialog && dialog.hidden) returnFocus = document.activeElement;
     if (window.norvane) window.norvane.openDialog('whatsnew', 'whatsnew-ok');
     else if (dialog) {
       dialog.hidden = false;
@@ -99,6 +102,9 @@
       const dialog = document.getElementById('whatsnew');
       if (dialog) dialog.hidden = true;
     }
+    const back = returnFocus;
+    returnFocus = null;
+    if (back && back !== document.body && back.isConnected && typeof back.focus === 'function') back.focus();
   }
 
   function redraw() {

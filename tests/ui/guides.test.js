@@ -428,6 +428,8 @@ test('the Settings button opens what\'s new for the app version; an empty list o
     assert.equal(await isShown(p.page, 'whatsnew'), true);
     assert.equal(await p.page.textContent('#whatsnew-title'), "What's new in 1.1.3");
     await p.page.click('#whatsnew-ok');
+    assert.equal(await isShown(p.page, 'whatsnew'), false);
+    assert.equal(await p.page.evaluate(() => document.activeElement.id), 'whatsnew-open');
     const emptied = await p.page.evaluate(() => {
       window.WHATS_NEW = [];
       return [window.whatsNewFor('1.1.3'), window.openWhatsNew('1.1.3'), document.getElementById('whatsnew').hidden];
