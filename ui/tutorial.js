@@ -424,6 +424,6 @@
     window.norvane.onLanguage(refresh);
     window.norvane.onStart(refresh);
   }
-  window.norvaneTutorial = { open, refresh, close, texts: TEXTS, drawings: DRAWINGS.length };
+  window.norvaneTutorial = { open, refresh, close, texts: TEXTS };
   firstStart();
 })();
