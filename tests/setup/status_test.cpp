@@ -1,0 +1,134 @@
+#include "setup/status.h"
+
+#include <gtest/gtest.h>
+
+#include "app/command_table.h"
+#include "setup/setup_commands.h"
+#include "tests/setup/helpers.h"
+
+namespace norvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::write_text;
+
+class StatusTest : public test::AppCopiesTest {
+  protected:
+    void SetUp() override {
+        test::AppCopiesTest::SetUp();
+        register_setup_commands(table);
+    }
+    CommandResult invoke(const char* name, const Json& args = Json::object()) {
+        auto call = table.prepare(name, args);
+        if (!call) return std::unexpected("rejected: " + call.error());
+        return call->run();
+    }
+    CommandTable table;
+};
+
+TEST_F(StatusTest, NothingInstalled) {
+    auto status = invoke("status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(dump_compact(*status),
+              R"({"lunarInstalled":false,"lunarEnabled":false,"lunarRunning":false,)"
+              R"("forgeInstalled":false,"gameDirs":[],"badlionInstalled":false,)"
+              R"("oneclientInstalled":false,"oneclientHas189":false,"oneclientEnabled":false,)"
+              R"("oneclientRunning":false})");
+}
+
+TEST_F(StatusTest, EverythingInstalledInTheFieldOrder) {
+    write_text(home / ".lunarclient" / "settings" / "launcher.json",
+               R"({"settings":{"jvmArgs":"-javaagent:/x/norvane-agent.jar"}})");
+    fs::create_directories(roaming / ".minecraft" / "versions" / "1.8.9-forge11.15");
+    write_text(roaming / ".minecraft" / "mods" / "norvane-1.0.0-forge.jar", "x");
+    write_text(roaming / ".minecraft-pvp" / "mods" / "a.jar", "x");
+    fs::create_directories(roaming / "Badlion Client");
+    write_text(roaming / "Polyfrost" / "OneClient" / "user_data.db", "");
+    auto status = invoke("status", {{"extra", 1}});
+    ASSERT_TRUE(status);
+    Json expected = Json::parse(R"({"lunarInstalled":true,"lunarEnabled":true,
+        "lunarRunning":false,"forgeInstalled":true,"gameDirs":[
+        {"path":"A","hasNorvane":true,"otherMods":0},{"path":"B","hasNorvane":false,"otherMods":1}],
+        "badlionInstalled":true,"oneclientInstalled":true,"oneclientHas189":false,
+        "oneclientEnabled":false,"oneclientRunning":false})");
+    expected["gameDirs"][0]["path"] = (roaming / ".minecraft").string();
+    expected["gameDirs"][1]["path"] = (roaming / ".minecraft-pvp").string();
+    EXPECT_EQ(dump_compact(*status), dump_compact(expected));
+}
+
+TEST_F(StatusTest, WithoutAppDataNoGameFoldersAndNoBadlion) {
+    write_text(roaming / ".minecraft" / "mods" / "norvane-1.0.0-forge.jar", "x");
+    fs::create_directories(roaming / "Badlion Client");
+    set_env("APPDATA", std::nullopt);
+    auto status = invoke("status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["gameDirs"], Json::array());
+    EXPECT_EQ((*status)["badlionInstalled"], false);
+    EXPECT_EQ((*status)["forgeInstalled"], false);
+}
+
+TEST_F(StatusTest, BadlionFolderMustBeAFolder) {
+    write_text(roaming / "Badlion Client", "a file");
+    EXPECT_EQ((*invoke("status"))["badlionInstalled"], false);
+}
+
+TEST_F(StatusTest, RunningLaunchersShowInTheStatus) {
+    const auto link = root / "bin" / "lunarclient";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(test::built_program("norvane_sleeper"), link);
+    test::SpawnedProcess launcher(link.string(), {"120"});
+    ASSERT_TRUE(launcher.wait_until_named("lunarclient"));
+    auto status = invoke("status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ((*status)["lunarRunning"], true);
+    EXPECT_EQ((*invoke("client_running", {{"target", "lunar"}})), true);
+    EXPECT_EQ((*invoke("client_running", {{"target", "badlion"}})), false);
+}
+
+TEST_F(StatusTest, ClientRunningRejectsAMissingOrMistypedTarget) {
+    auto missing = invoke("client_running");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("target"), std::string::npos) << missing.error();
+    auto mistyped = invoke("client_running", {{"target", 3}});
+    ASSERT_FALSE(mistyped);
+    EXPECT_NE(mistyped.error().find("target"), std::string::npos) << mistyped.error();
+}
+
+TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) {
+    auto plain = invoke("agent_install");
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(*plain, "-javaagent:" + (data() / "norvane-agent.jar").string());
+
+    set_env("LOCALAPPDATA", (root / "Ann Lee" / "Local").string());
+    auto spaced = invoke("agent_install");
+    ASSERT_TRUE(spaced) << spaced.error();
+    EXPECT_EQ(*spaced, "\"-javaagent:" +
+                           (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").string() +
+                           "\"");
+
+    fs::remove(resources / "norvane-agent.jar");
+    auto missing = invoke("agent_install");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "cannot install the agent: No such file or directory");
+}
+
+TEST_F(StatusTest, ForgeInstallThroughTheTable) {
+    write_text(roaming / ".minecraft" / "mods" / "norvane-0.9.0-forge.jar", "old");
+    auto answer = invoke("forge_install", {{"gameDir", (roaming / ".minecraft").string()}});
+    ASSERT_TRUE(answer) << answer.error();
+    const auto jar = roaming / ".minecraft" / "mods" / "norvane-1.0.0-forge.jar";
+    EXPECT_EQ(*answer, "Installed: " + jar.string());
+    EXPECT_FALSE(fs::exists(roaming / ".minecraft" / "mods" / "norvane-0.9.0-forge.jar"));
+    EXPECT_FALSE(invoke("forge_install")) << "gameDir is required";
+    EXPECT_FALSE(fs::exists(roaming / ".minecraft" / "mods" / "missing"));
+}
+
+TEST_F(StatusTest, StartupAnswersTheNoticesAsObjects) {
+    write_text(data() / "norvane-agent.jar", "agent v1");
+    auto answer = invoke("startup");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(dump_compact(*answer), R"([{"kind":"updated","target":"lunar"}])");
+}
+
+} // namespace
+} // namespace norvane
