@@ -91,8 +91,17 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
     auto app_agent = resolve_app_copy(agent_jar_name);
     if (!app_agent) return std::unexpected(app_agent.error());
     const fs::path installed = *folder / agent_jar_name;
-    if (auto copied = copy_over(*app_agent, installed); !copied)
+    // A running game maps the jar it loaded: writing into that file could crash it, so the
+    // new copy gets a file of its own that then takes the name.
+    const fs::path temp = temp_copy_path(installed);
+    if (auto copied = copy_over(*app_agent, temp); !copied)
         return std::unexpected(std::string(error_prefix) + copied.error());
+    fs::rename(temp, installed, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return std::unexpected(std::string(error_prefix) + errno_text(ec));
+    }
     return installed;
 }
 

@@ -1,5 +1,7 @@
 #include "setup/agent_files.h"
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "app/identity.h"
@@ -37,12 +39,29 @@ TEST_F(AgentFilesTest, InstallAgentCopiesTheAppAgentIntoTheDataFolder) {
     EXPECT_EQ(read_text(data() / "norvane-agent.jar"), "agent v3") << "overwrites";
 }
 
+TEST_F(AgentFilesTest, InstallAgentLeavesAGameReadingTheOldCopyUndisturbed) {
+    write_text(data() / "norvane-agent.jar", "agent v1, loaded by a running game");
+    std::ifstream game(data() / "norvane-agent.jar", std::ios::binary);
+    ASSERT_TRUE(install_agent(agent_install_failed));
+    std::string seen((std::istreambuf_iterator<char>(game)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, "agent v1, loaded by a running game") << "the open file was not rewritten";
+    EXPECT_EQ(read_text(data() / "norvane-agent.jar"), "agent v2");
+    EXPECT_FALSE(fs::exists(data() / "norvane-agent.norvane-tmp"));
+}
+
 TEST_F(AgentFilesTest, InstallAgentFailures) {
     fs::remove(resources / agent_jar_name);
     auto missing = install_agent(agent_install_failed_close_minecraft);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "cannot install the agent (close Minecraft first): No such file or "
                                "directory");
+
+    write_text(resources / agent_jar_name, "agent v2");
+    write_text(data() / "norvane-agent.jar" / "inside", "a folder stands where the agent goes");
+    auto no_rename = install_agent(agent_install_failed);
+    ASSERT_FALSE(no_rename);
+    EXPECT_TRUE(no_rename.error().starts_with("cannot install the agent: ")) << no_rename.error();
+    EXPECT_FALSE(fs::exists(data() / "norvane-agent.norvane-tmp"));
 
     fs::remove_all(data());
     write_text(data(), "a file where the data folder goes");
