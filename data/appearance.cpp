@@ -48,11 +48,10 @@ uint32_t clamp_tab_scale(uint32_t scale) {
     return std::clamp<uint32_t>(scale, 50, 150);
 }
 
-Appearance load_appearance(const std::filesystem::path& file) {
-    auto text = read_file(file);
-    // A record we write is a few hundred bytes; a huge file would freeze the window while parsing.
-    if (!text || text->size() > max_record_bytes) return {};
-    auto doc = parse_json_strict(*text);
+Appearance appearance_from_text(std::string_view text) {
+    // A record we write is a few dozen bytes; a huge file would freeze the window while parsing.
+    if (text.size() > max_record_bytes) return {};
+    auto doc = parse_json_strict(text);
     if (!doc || !doc->is_object()) return {};
     std::string accent;
     std::string custom;
@@ -77,6 +76,11 @@ Appearance load_appearance(const std::filesystem::path& file) {
     read.custom = is_custom_colour(custom) ? upper_ascii(custom) : "#55FFFF";
     read.tabScale = scale;
     return read;
+}
+
+Appearance load_appearance(const std::filesystem::path& file) {
+    auto text = read_file(file);
+    return text ? appearance_from_text(*text) : Appearance{};
 }
 
 Json appearance_json(const Appearance& appearance) {

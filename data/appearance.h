@@ -35,7 +35,10 @@ std::string upper_ascii(std::string_view text);
 // Clamps a tab scale to 50..150.
 uint32_t clamp_tab_scale(uint32_t scale);
 
-// Never fails: a missing or invalid file gives the defaults; odd values are normalised.
+// The normalised record in a file's text; the defaults when it is not a valid record.
+Appearance appearance_from_text(std::string_view text);
+
+// Never fails: a missing or unreadable file gives the defaults, otherwise as above.
 Appearance load_appearance(const std::filesystem::path& file);
 
 // {"accent", "custom", "tabScale" when set}, in that order.

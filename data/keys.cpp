@@ -102,11 +102,10 @@ std::string masked_key(std::string_view key) {
     return masked;
 }
 
-Keys load_keys(const std::filesystem::path& file) {
-    auto text = read_file(file);
+Keys keys_from_text(std::string_view text) {
     // A record we write is a few hundred bytes; a huge file would freeze the window while parsing.
-    if (!text || text->size() > max_record_bytes) return {};
-    auto doc = parse_json_strict(*text);
+    if (text.size() > max_record_bytes) return {};
+    auto doc = parse_json_strict(text);
     if (!doc || !doc->is_object()) return {};
     Keys loaded;
     if (!read_text_map(*doc, "keys", loaded.keys) || !read_text_map(*doc, "status", loaded.status))
@@ -124,6 +123,11 @@ Keys load_keys(const std::filesystem::path& file) {
     std::erase_if(loaded.status,
                   [&](const auto& entry) { return !loaded.keys.contains(entry.first); });
     return loaded;
+}
+
+Keys load_keys(const std::filesystem::path& file) {
+    auto text = read_file(file);
+    return text ? keys_from_text(*text) : Keys{};
 }
 
 std::expected<void, std::string> save_keys(const std::filesystem::path& file, const Keys& keys) {

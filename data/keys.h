@@ -31,8 +31,10 @@ bool follows_key_rule(std::string_view trimmed);
 // "••••" followed by the key's last four characters in lower case.
 std::string masked_key(std::string_view key);
 
-// Never fails: a missing or invalid file gives an empty record; bad keys and stray statuses are
-// dropped.
+// The record in a file's text: empty when invalid; bad keys and stray statuses are dropped.
+Keys keys_from_text(std::string_view text);
+
+// Never fails: a missing or unreadable file gives an empty record, otherwise as above.
 Keys load_keys(const std::filesystem::path& file);
 
 // Atomic write, readable by the owner only since it holds a secret; the error text on failure.
