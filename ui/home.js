@@ -284,8 +284,9 @@
   }
 
   function findPlayer() {
+    // A stored name that is no longer a name (edited by hand) counts as none.
     const stored = N.store.get(PROFILE_KEY);
-    if (stored) return showProfile(stored);
+    if (stored && NAME_RULE.test(stored)) return showProfile(stored);
     return N.invoke('my_name').catch(() => null).then((name) => {
       if (typeof name === 'string' && name) return showProfile(name);
       openForm(true);

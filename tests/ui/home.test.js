@@ -120,6 +120,7 @@ test('finding the player at start: stored name, then the mod\'s name, else the n
     { name: 'my_name when nothing is stored', storage: {}, myName: 'FromMod', looked: 'FromMod', form: false, askedName: true },
     { name: 'my_name giving nothing opens the form', storage: {}, myName: null, looked: null, form: true, askedName: true },
     { name: 'my_name failing opens the form', storage: {}, myName: fail('broken'), looked: null, form: true, askedName: true },
+    { name: 'a stored name broken by hand counts as none', storage: { 'norvane.profileName': 'a b' }, myName: 'FromMod', looked: 'FromMod', form: false, askedName: true },
   ];
   for (const c of cases) {
     await withPage({ storage: c.storage, answers: { my_name: c.myName, my_profile: (a) => profile(a.name, { hypixel: HYPIXEL }) } }, async (p) => {
