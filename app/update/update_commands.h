@@ -1,7 +1,25 @@
 // Registers the commands of this area: check_update and install_update.
 #pragma once
 
+#include <functional>
+
+#include "app/command_table.h"
+#include "app/update/updater.h"
+
 namespace norvane {
+
 class CommandTable;
 void register_update_commands(CommandTable& table);
+
+using UpdaterSource = std::function<std::expected<Updater, std::string>()>;
+
+// check_update: null in update mode, when up to date or when the feed has no package for
+// this platform; the update record {version, notes}; else the failure sentence.
+CommandResult check_for_update(bool in_update_mode, const UpdaterSource& updater);
+
+// install_update: null in update mode or when up to date; after a good install it calls
+// `restart` (which ends the process in the app); else the failure sentence.
+CommandResult install_found_update(bool in_update_mode, const UpdaterSource& updater,
+                                   const AppLocation& app, const std::function<void()>& restart);
+
 } // namespace norvane
