@@ -5,6 +5,7 @@
 #include "setup/backups.h"
 #include "setup/lunar.h"
 #include "setup/oneclient.h"
+#include "setup/setup_check.h"
 #include "setup/status.h"
 #include "setup/upkeep.h"
 
@@ -17,6 +18,7 @@ void register_setup_commands(CommandTable& table) {
     register_lunar_commands(table);
     register_oneclient_commands(table);
     register_backup_commands(table);
+    register_setup_check_commands(table);
 }
 
 } // namespace norvane

@@ -1,0 +1,72 @@
+#include "setup/close_client.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "setup/processes.h"
+#include "tests/setup/helpers.h"
+
+using namespace norvane;
+using namespace norvane::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A real process that the "forge" target matches: named java, "fml" on its command line.
+class CloseClientTest : public TempEnvTest {
+  protected:
+    std::unique_ptr<SpawnedProcess> start_game(const char* behaviour) {
+        const fs::path java = root / "bin" / "java";
+        fs::create_directories(java.parent_path());
+        if (!fs::exists(java)) fs::create_symlink(built_program("norvane_close_probe"), java);
+        auto game = std::make_unique<SpawnedProcess>(
+            java.string(), std::vector<std::string>{behaviour, "120", "fml-close-test"});
+        EXPECT_TRUE(game->wait_until_named("java"));
+        return game;
+    }
+    static bool alive(uint32_t pid) { return platform::process_alive(pid); }
+};
+
+TEST_F(CloseClientTest, PoliteClientEndsOnTheRequest) {
+    auto game = start_game("polite");
+    ASSERT_TRUE(alive(game->pid()));
+    EXPECT_TRUE(close_client("forge"));
+    EXPECT_FALSE(alive(game->pid()));
+    EXPECT_TRUE(matching_client_processes("forge").empty());
+}
+
+TEST_F(CloseClientTest, StubbornClientIsEndedByForce) {
+    auto game = start_game("stubborn");
+    // The polite request alone does not end it.
+    (void)platform::end_process_tree(game->pid(), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(alive(game->pid()));
+    EXPECT_TRUE(close_client("forge"));
+    EXPECT_FALSE(alive(game->pid()));
+}
+
+TEST_F(CloseClientTest, ChildrenOfTheClientEndToo) {
+    // The probe's child keeps running unless the whole tree is asked to end.
+    const fs::path java = root / "bin" / "java";
+    fs::create_directories(java.parent_path());
+    fs::create_symlink(built_program("norvane_close_probe"), java);
+    write_text(root / "bin" / "tree.sh", "#!/bin/sh\n\"" + built_program("norvane_close_probe") +
+                                             "\" polite 120 &\nexec \"" + java.string() +
+                                             "\" polite 120 fml-close-test\n");
+    fs::permissions(root / "bin" / "tree.sh", fs::perms::owner_all);
+    SpawnedProcess tree((root / "bin" / "tree.sh").string(), {});
+    ASSERT_TRUE(tree.wait_until_named("java"));
+    uint32_t child = 0;
+    for (const auto& p : platform::processes())
+        if (p.parent == tree.pid() && p.name == "norvane_close_probe") child = p.pid;
+    ASSERT_NE(child, 0u);
+    EXPECT_TRUE(close_client("forge"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(alive(child));
+}
+
+TEST_F(CloseClientTest, NothingRunningAnswersAtOnce) {
+    EXPECT_TRUE(close_client("oneclient-never-matches-this"));
+}
+
+} // namespace
