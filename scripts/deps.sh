@@ -13,6 +13,7 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev
   xvfb xauth chromium minisign python3 clang
+  fonts-wqy-microhei
   clang-19 libclang-rt-19-dev
 )
 # The machine may already carry its own Node.js with npm; Debian's npm would conflict with it.
