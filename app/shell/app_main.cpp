@@ -1,0 +1,114 @@
+// Start sequence: crash hook, single instance, windows, setup step, event loop.
+#include "app/shell/app_main.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include <gtk/gtk.h>
+
+#include "app/crash.h"
+#include "app/identity.h"
+#include "app/registry/all_commands.h"
+#include "app/shell/launch.h"
+#include "app/task_pool.h"
+#include "app/update_mode.h"
+#include "data/overlay_state.h"
+#include "platform/platform.h"
+#include "platform/single_instance.h"
+
+namespace norvane::shell {
+
+namespace {
+
+constexpr auto show_later_delay = std::chrono::milliseconds(1500);
+constexpr const char* shell_failure = "error while running Norvane";
+
+// The running shell, for the handoff and the overlay emitter (both arrive from other threads).
+Shell* g_shell = nullptr;
+
+void fill_desktop_defaults() {
+    for (const auto& [name, value] :
+         desktop_defaults([](const char* n) { return platform::env(n); }))
+        ::setenv(name.c_str(), value.c_str(), 0);
+}
+
+// A second start handed over: "--update" asks the pages for an update check, anything else
+// brings the main window back.
+void on_handoff(platform::Handoff handoff) {
+    std::vector<std::string> rest;
+    if (!handoff.args.empty()) rest.assign(handoff.args.begin() + 1, handoff.args.end());
+    const bool update = has_update_argument(rest);
+    post_to_main([update] {
+        if (!g_shell) return;
+        if (update)
+            g_shell->emit("", "update-requested", nullptr);
+        else
+            g_shell->bring_back("main");
+    });
+}
+
+void setup_step(Shell& shell, TaskPool& pool, const std::vector<std::string>& args) {
+    if (has_update_argument(args)) {
+        set_update_mode(true);
+        pool.submit([] {
+            // UPDATE RUN: start the self-update run here once app/update offers it.
+        });
+        return;
+    }
+    set_update_mode(false);
+    if (!shell.has_window("main")) return;
+    try {
+        std::thread([] {
+            set_thread_name("show-later");
+            std::this_thread::sleep_for(show_later_delay);
+            post_to_main([] {
+                if (g_shell) g_shell->show_if_hidden("main");
+            });
+        }).detach();
+    } catch (const std::system_error&) {
+        fatal(shell_failure);
+    }
+}
+
+} // namespace
+
+int run_app(int argc, char** argv, ShellOptions options) {
+    fill_desktop_defaults();
+    install_crash_hook(app_version);
+
+    std::vector<std::string> args(argv, argv + argc);
+    auto claim = platform::claim_instance(app_identifier, on_handoff);
+    if (claim && !claim->channel) {
+        std::error_code ec;
+        const auto cwd = std::filesystem::current_path(ec);
+        // Whether or not the running instance answered, this start ends here.
+        (void)platform::hand_over(app_identifier, {args, ec ? std::string() : cwd.string()});
+        return 0;
+    }
+    // Without the channel (no private folder) the app still runs; it just cannot be found.
+
+    CommandTable table;
+    register_all_commands(table);
+
+    if (!gtk_init_check(&argc, &argv)) fatal(shell_failure);
+    TaskPool pool(4, "worker");
+    Shell shell(table, pool, std::move(options));
+    shell.create_windows();
+    g_shell = &shell;
+    set_overlay_emitter([](const Json& payload) {
+        post_to_main([payload] {
+            if (g_shell) g_shell->emit("overlay", "overlay-rows", payload);
+        });
+    });
+
+    setup_step(shell, pool,
+               args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
+    shell.run();
+    // The loop only ends when the main window is gone.
+    quit_app(0);
+}
+
+} // namespace norvane::shell
