@@ -478,13 +478,20 @@
 
   function count(v) { return isNum(v) ? v : 0; }
 
+  // One formatter per language: making one is far dearer than using it, and the list has hundreds.
+  const formatters = new Map();
   function when(at) {
     const lang = document.documentElement.lang || 'en';
-    try {
-      return new Intl.DateTimeFormat(lang, { dateStyle: 'medium', timeStyle: 'short' }).format(new Date(at));
-    } catch (e) {
-      return new Date(at).toLocaleString();
+    let f = formatters.get(lang);
+    if (!f) {
+      try {
+        f = new Intl.DateTimeFormat(lang, { dateStyle: 'medium', timeStyle: 'short' });
+      } catch (e) {
+        f = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
+      }
+      formatters.set(lang, f);
     }
+    return f.format(new Date(at));
   }
 
   function summary(g) {
@@ -600,7 +607,11 @@
     return true;
   }
 
-  function drawGames(text) {
+  // Entries of the last draw by game time, with the game's text: a game that did not change
+  // keeps its entry (open state, built detail) when another game arrives.
+  let built = new Map();
+
+  function drawGames(text, force) {
     const box = document.getElementById('games-list');
     if (!box) return;
     let all;
@@ -608,12 +619,26 @@
     if (!Array.isArray(all)) all = [];
     const left = all.filter((g) => g && typeof g === 'object' && !Array.isArray(g) && keep(g));
     if (left.length === 0) {
+      built = new Map();
       box.replaceChildren(el('div', 'games-empty', tr('gamesEmpty')));
       return;
     }
     const open = new Set(Array.from(box.querySelectorAll('details.game[open]'), (d) => d.dataset.at));
+    // A forced redraw (language, filter) builds every entry anew.
+    const before = force ? new Map() : built;
+    const next = new Map();
     const frag = document.createDocumentFragment();
-    for (const g of left) frag.append(entry(g, open.has(String(g.at))));
+    for (const g of left) {
+      const key = String(g.at);
+      const json = JSON.stringify(g);
+      const old = before.get(key);
+      let d;
+      if (old && old.json === json && !next.has(key)) d = old.el;
+      else d = entry(g, open.has(key));
+      if (!next.has(key)) next.set(key, { json, el: d });
+      frag.append(d);
+    }
+    built = next;
     box.replaceChildren(frag);
   }
 
@@ -624,7 +649,7 @@
       const text = typeof t === 'string' ? t : '[]';
       if (!force && text === games.last) return;
       games.last = text;
-      drawGames(text);
+      drawGames(text, force);
     });
   }
 

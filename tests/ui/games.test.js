@@ -155,9 +155,19 @@ test('an opened game entry stays open when the file changes; details are built o
     assert.equal(await p.page.evaluate(() => document.querySelector('#games-list details').__mark), 1);
 
     // A new game arrives: the list is rebuilt and B is still open with its detail.
+    await p.page.evaluate(() => document.querySelectorAll('#games-list details').forEach((d) => { d.__mark = 1; }));
     await showGames(p, JSON.stringify([game(AT + 1, 'New'), ...first]), false);
-    const state = await p.page.$$eval('#games-list details.game', (ds) => ds.map((d) => [d.querySelector('.game-title').textContent, d.open, !!d.querySelector('.game-body'), d.__mark === 1]));
-    assert.deepEqual(state, [['New', false, false, false], ['A', false, false, false], ['B', true, true, false], ['C', false, false, false]]);
+    const state = () => p.page.$$eval('#games-list details.game', (ds) => ds.map((d) => [d.querySelector('.game-title').textContent, d.open, !!d.querySelector('.game-body'), d.__mark === 1]));
+    assert.deepEqual(await state(), [['New', false, false, false], ['A', false, false, true], ['B', true, true, true], ['C', false, false, true]]);
+    // B itself changes: its entry is built anew, still open, with the new detail.
+    const changed = [game(AT + 1, 'New'), first[0], { ...first[1], map: 'B2', replay: '/replay new' }, first[2]];
+    await showGames(p, JSON.stringify(changed), false);
+    assert.deepEqual(await state(), [['New', false, false, false], ['A', false, false, true], ['B2', true, true, false], ['C', false, false, true]]);
+    assert.equal(await p.page.textContent(`details[data-at="${AT - 1}"] .game-command`), '/replay new');
+    // A forced redraw (a filter chip) builds every entry anew and keeps B open.
+    await p.page.click('[data-filter="all"]');
+    await p.page.waitForFunction(() => !document.querySelector('#games-list details').__mark);
+    assert.deepEqual(await state(), [['New', false, false, false], ['A', false, false, false], ['B2', true, true, false], ['C', false, false, false]]);
   });
 });
 

@@ -1,0 +1,189 @@
+'use strict';
+// Time to draw the Live lobby (16 players) and the Games list (200 games) in the real page,
+// in Debian's Chromium. Prints median, 95th percentile and worst time per case, in ms.
+//
+//   node bench/ui/draw-bench.js [rounds]
+//
+// Each round runs one page tick (the command through the page bridge, parsing, building the
+// page) and waits until the next frame has been painted, so layout and paint are included.
+
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { startServer } = require('../../tests/ui/server');
+const { installFakeBridge } = require('../../tests/ui/fake-bridge');
+const { makeLobby, makeGames } = require('../../tests/ui/tab-fixtures');
+
+const ROUNDS = Math.max(5, Number(process.argv[2]) || 30);
+
+function stats(times) {
+  const s = times.slice().sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
+  return { median: at(0.5), p95: at(0.95), worst: s[s.length - 1] };
+}
+
+async function main() {
+  const server = await startServer();
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking'],
+  });
+  const answers = {
+    get_keys: [{ provider: 'urchin', masked: '', status: 'NONE' }],
+    get_accent: { accent: 'AQUA', custom: '#55FFFF' },
+    status: { lunarInstalled: false, lunarEnabled: false, lunarRunning: false, forgeInstalled: false, gameDirs: [],
+      badlionInstalled: false, oneclientInstalled: false, oneclientHas189: false, oneclientEnabled: false, oneclientRunning: false },
+    startup: [], backup_list: [], get_channel: 'stable', get_auto_update: true, 'app.version': '1.0.0',
+    live_lobby: null, local_games: null, ping: null,
+  };
+  try {
+    const context = await browser.newContext({ viewport: { width: 820, height: 720 }, colorScheme: 'dark' });
+    await context.exposeBinding('__benchBridge', async (_s, name, _args) => {
+      if (name === 'live_lobby' && answers.live_lobby === 'fresh') {
+        return { ok: true, value: JSON.stringify({ ...answers.lobby, at: Date.now() }) };
+      }
+      return Object.prototype.hasOwnProperty.call(answers, name) ? { ok: true, value: answers[name] } : { ok: true, value: null };
+    });
+    await context.addInitScript(`(${installFakeBridge.toString()})("__benchBridge");`);
+    await context.addInitScript(() => {
+      try {
+        localStorage.setItem('norvane.reduceMotion', '1');
+        localStorage.setItem('norvane.tutorialDone', '1');
+        localStorage.setItem('norvane.whatsNewSeen', '9.9.9');
+      } catch (e) { /* first load */ }
+    });
+    const page = await context.newPage();
+    page.on('crash', () => console.error('page crashed'));
+    page.on('pageerror', (e) => console.error('page error', e));
+    await page.goto(server.origin + '/index.html');
+    await page.waitForFunction(() => window.norvaneLive && window.norvane);
+    // Faces would go to the outside service; a data address keeps the run on this machine.
+    await page.evaluate(() => {
+      const meta = document.createElement('meta');
+      meta.name = 'norvane-avatar';
+      meta.content = location.origin;
+      document.head.append(meta);
+    });
+
+    // The page's own share: from the command's answer to the painted frame (the bridge's
+    // transfer of the file text is timed apart, since the real app's bridge differs).
+    await page.evaluate(() => {
+      const n = window.norvane;
+      const invoke = n.invoke;
+      n.invoke = (cmd, args) => invoke(cmd, args).finally(() => { window.__answeredAt = performance.now(); });
+    });
+    // Main-thread CPU time of the page (thread ticks), which a busy machine barely moves.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+    const cpu = async () => {
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
+      return m.TaskDuration * 1000;
+    };
+    const timed = async (work) => {
+      const c0 = await cpu();
+      const out = await work();
+      return [out, (await cpu()) - c0];
+    };
+    const tick = (fn, arg) => page.evaluate(async ([f, a]) => {
+      const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      await painted();
+      const t0 = performance.now();
+      if (f === 'live') await window.norvaneLive.refreshLive();
+      else await window.norvaneLive.refreshGames(a);
+      await painted();
+      const t1 = performance.now();
+      return [t1 - window.__answeredAt, t1 - t0];
+    }, [fn, arg]);
+
+    const results = [];
+    const run = async (name, fn, arg) => {
+      const draw = [];
+      const total = [];
+      const cpuTimes = [];
+      for (let i = 0; i < ROUNDS; i++) {
+        const [[d, t], c] = await timed(() => tick(fn, arg));
+        draw.push(d);
+        total.push(t);
+        cpuTimes.push(c);
+      }
+      results.push({ name, ...stats(draw), total: stats(total).median, cpu: stats(cpuTimes).median });
+    };
+
+    // The bridge round trip alone, to read the draw figures against.
+    const trip = [];
+    const tripCpu = [];
+    for (let i = 0; i < ROUNDS; i++) {
+      const [t, c] = await timed(() => page.evaluate(async () => {
+        const t0 = performance.now();
+        await window.norvane.invoke('ping');
+        return performance.now() - t0;
+      }));
+      trip.push(t);
+      tripCpu.push(c);
+    }
+    results.push({ name: 'bridge round trip (no drawing)', ...stats(trip), total: stats(trip).median, cpu: stats(tripCpu).median });
+
+    await page.evaluate(() => window.norvane.showView('live', false));
+    answers.lobby = makeLobby(16);
+    answers.live_lobby = 'fresh';
+    await run('live lobby, 16 players, styled tab', 'live');
+    answers.lobby = makeLobby(16, { styled: false });
+    await run('live lobby, 16 players, own table', 'live');
+    const rows = await page.$$eval('#live-plain tbody tr', (r) => r.length);
+    if (rows !== 16) throw new Error(`the own table drew ${rows} rows`);
+
+    answers.local_games = JSON.stringify(makeGames(200));
+    await page.evaluate(() => window.norvane.showView('games', false));
+    await run('games, 200 games, full rebuild', 'games', true);
+    const games = await page.$$eval('#games-list details.game', (d) => d.length);
+    if (games !== 200) throw new Error(`the games list drew ${games} entries`);
+    await run('games, 200 games, unchanged file tick', 'games', false);
+
+    const open = [];
+    const openCpu = [];
+    for (let i = 0; i < Math.min(ROUNDS, 60); i++) {
+      const [t, c] = await timed(() => page.evaluate(async (n) => {
+        const d = document.querySelectorAll('#games-list details.game')[n];
+        const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        await painted();
+        const t0 = performance.now();
+        d.open = true;
+        await new Promise((r) => d.addEventListener('toggle', r, { once: true }));
+        await painted();
+        return performance.now() - t0;
+      }, i));
+      open.push(t);
+      openCpu.push(c);
+    }
+    results.push({ name: 'games, first opening of a game (16-row tab)', ...stats(open), total: stats(open).median, cpu: stats(openCpu).median });
+    await run('games, 200 games rebuilt with force, 10 open', 'games', true);
+    // A new game at the top, as after each game: the unchanged entries are kept.
+    const arrive = [];
+    const arriveCpu = [];
+    const sample = makeGames(201, { start: Date.UTC(2026, 10, 20, 18, 30, 0) });
+    for (let i = 0; i < ROUNDS; i++) {
+      answers.local_games = JSON.stringify([{ ...sample[0], at: sample[0].at + i }, ...sample.slice(1)]);
+      const [[d], c] = await timed(() => tick('games', false));
+      arrive.push(d);
+      arriveCpu.push(c);
+    }
+    results.push({ name: 'games, a new game arrives, 10 open', ...stats(arrive), total: stats(arrive).median, cpu: stats(arriveCpu).median });
+
+    const width = Math.max(...results.map((r) => r.name.length));
+    const load = require('node:os').loadavg()[0].toFixed(1);
+    console.log(`Draw times in Chromium (${await browser.version()}), ${ROUNDS} rounds, ms; load average ${load} on ${require('node:os').cpus().length} cores`);
+    console.log("draw: wall time from the command's answer to the painted frame (median, p95, worst);");
+    console.log('with bridge: the whole tick, wall time (median); page CPU: main-thread CPU time of the whole tick (median)');
+    console.log(`${'case'.padEnd(width)}  median     p95   worst  with bridge  page CPU`);
+    for (const r of results) {
+      const cols = [r.median, r.p95, r.worst, r.total, r.cpu].map((v) => v.toFixed(1).padStart(6));
+      console.log(`${r.name.padEnd(width)}  ${cols[0]}  ${cols[1]}  ${cols[2]}  ${cols[3].padStart(11)}  ${cols[4].padStart(8)}`);
+    }
+    console.log('One frame at 60 Hz is 16.7 ms; a stall a person notices starts near 100 ms.');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
