@@ -179,6 +179,57 @@ TEST(OverlayState, ReadersAlwaysSeeAWholeSnapshot) {
     EXPECT_EQ(state.read()->rows.size(), static_cast<size_t>((generations - 1) % 7));
 }
 
+TEST(OverlayPublish, CommandReadersSeeWholeSnapshotsWhileAProducerPublishes) {
+    // The app's own path: a producer thread publishing, the command encoding what it copied.
+    std::atomic<int> emitted{0};
+    set_overlay_emitter([&](const Json&) { ++emitted; });
+    constexpr int generations = 3000;
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                const Json answer = *test::invoke("overlay_snapshot");
+                if (answer.is_null()) continue;
+                const auto& rows = answer["rows"];
+                const int g = rows.empty() ? -1 : rows[0]["star"].get<int>();
+                bool whole = answer["logFound"] == true;
+                if (g >= 0) {
+                    whole = whole && rows.size() == static_cast<size_t>(g % 5 + 1) &&
+                            answer["hiddenNames"] == (g % 2 == 1);
+                    for (const auto& row : rows)
+                        whole = whole && row["star"] == g && row["wins"] == g;
+                }
+                if (!whole) ++torn;
+            }
+        });
+    }
+    std::thread producer([&] {
+        for (int g = 0; g < generations; ++g) {
+            OverlaySnapshot s;
+            s.logFound = true;
+            s.hiddenNames = g % 2 == 1;
+            for (int i = 0; i <= g % 5; ++i) {
+                OverlayRow row = sample_row();
+                row.star = g;
+                row.wins = g;
+                s.rows.push_back(row);
+            }
+            publish_overlay_snapshot(std::move(s));
+        }
+        done = true;
+    });
+    producer.join();
+    for (auto& t : readers)
+        t.join();
+    set_overlay_emitter(nullptr);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(emitted.load(), generations);
+    EXPECT_EQ((*test::invoke("overlay_snapshot"))["rows"][0]["star"], generations - 1);
+    publish_overlay_snapshot(std::nullopt);
+}
+
 TEST(OverlayPublish, ReplacesThenEmitsTheSameSnapshot) {
     std::vector<Json> emitted;
     std::vector<Json> stored_when_emitted;
