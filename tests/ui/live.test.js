@@ -460,3 +460,36 @@ test('a lobby shown at start, and a language change, redraw in the new language'
     assert.equal(await p.page.textContent('#live-status'), WAITING);
   });
 });
+
+// Screenshots of the five pages in build-ui-shots/ for a person to look at; the check is that
+// no page spills sideways in either language (a wide tab scrolls inside its stage).
+test('the Live lobby, Games, Cheater tags, Look and Commands pages in English and French fit the window', async () => {
+  const { makeGames } = require('./tab-fixtures');
+  const avatars = await startAvatarServer();
+  try {
+    for (const lang of ['en', 'fr']) {
+      const lobby = makeLobby(16);
+      await withPage({ avatarOrigin: avatars.origin, storage: { 'norvane.lang': lang }, answers: {
+        live_lobby: () => JSON.stringify({ ...lobby, at: Date.now() }),
+        local_games: JSON.stringify(makeGames(8)),
+        get_keys: [{ provider: 'urchin', masked: '\u2022\u2022\u2022\u2022ab12', status: 'UNCHECKED' }],
+      } }, async (p) => {
+        await useAvatarOrigin(p.page, avatars.origin);
+        for (const view of ['live', 'games', 'tags', 'look', 'commands']) {
+          await p.page.evaluate((v) => window.norvane.showView(v, false), view);
+          if (view === 'live') await p.page.evaluate(() => window.norvaneLive.refreshLive());
+          if (view === 'games') {
+            await p.page.evaluate(() => window.norvaneLive.refreshGames(true));
+            await p.page.click('#games-list details.game summary');
+          }
+          await p.page.evaluate(() => document.fonts.ready);
+          await p.screenshot(`page10-${view}-${lang}.png`);
+          const spill = await p.page.$eval(`section[data-view="${view}"]`, (s) => s.scrollWidth - s.clientWidth);
+          assert.ok(spill <= 0, `${view} in ${lang} spills ${spill} px sideways`);
+        }
+      });
+    }
+  } finally {
+    await avatars.close();
+  }
+});
