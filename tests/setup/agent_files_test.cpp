@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "app/identity.h"
@@ -81,6 +83,12 @@ struct JvmArgCase {
     const char* argument;
 };
 
+// Names the case in test listings.
+void PrintTo(const JvmArgCase& c, std::ostream* os) {
+    for (const char* p = c.path; *p; ++p)
+        *os << (*p == '\t' ? std::string("\\t") : std::string(1, *p));
+}
+
 class JvmArgumentTest : public ::testing::TestWithParam<JvmArgCase> {};
 
 TEST_P(JvmArgumentTest, ForwardSlashesAndQuotesOnlyForSpaces) {
@@ -142,6 +150,11 @@ struct ForgeCase {
     std::string game_dir; // relative to APPDATA unless absolute
     std::string error;    // empty: installed
 };
+
+// Names the case in test listings.
+void PrintTo(const ForgeCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ForgeInstallTest : public test::AppCopiesTest,
                          public ::testing::WithParamInterface<ForgeCase> {};

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_env.h"
@@ -18,6 +20,11 @@ struct NameCase {
     const char* name;
     bool norvane;
 };
+
+// Names the case in test listings.
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JarNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -43,6 +50,11 @@ struct ArgsCase {
     std::string args;
     bool has_agent;
 };
+
+// Names the case in test listings.
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class AgentArgumentTest : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -122,6 +134,11 @@ struct LunarCase {
     bool installed;
     bool enabled;
 };
+
+// Names the case in test listings.
+void PrintTo(const LunarCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LunarStateTest : public LunarTest, public ::testing::WithParamInterface<LunarCase> {};
 
@@ -220,6 +237,11 @@ struct VersionsCase {
     const char* entry;
     bool forge;
 };
+
+// Names the case in test listings.
+void PrintTo(const VersionsCase& c, std::ostream* os) {
+    *os << c.entry;
+}
 
 class ForgeInstalledTest : public GameFoldersTest,
                            public ::testing::WithParamInterface<VersionsCase> {};

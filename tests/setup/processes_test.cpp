@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "tests/setup/helpers.h"
@@ -21,6 +23,11 @@ struct MatchCase {
     std::vector<std::string> args;
     bool lunar, oneclient, forge;
 };
+
+// Names the case in test listings.
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ClientMatchTest : public ::testing::TestWithParam<MatchCase> {};
 
@@ -110,6 +117,11 @@ struct LauncherCase {
     Launcher launcher;
     const char* target;
 };
+
+// Names the case in test listings.
+void PrintTo(const LauncherCase& c, std::ostream* os) {
+    *os << c.executable;
+}
 
 class RunningLauncherTest : public RealProcessTest,
                             public ::testing::WithParamInterface<LauncherCase> {};

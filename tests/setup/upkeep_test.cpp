@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "app/app_settings.h"
@@ -24,6 +26,11 @@ struct DecisionCase {
     std::optional<std::string> rolled_back;
     UpkeepDecision expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const DecisionCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class DecisionTest : public ::testing::TestWithParam<DecisionCase> {};
 
@@ -61,6 +68,11 @@ struct HealthCase {
     bool valid;
     uint32_t starts;
 };
+
+// Names the case in test listings.
+void PrintTo(const HealthCase& c, std::ostream* os) {
+    *os << (*c.text ? c.text : "(empty)");
+}
 
 class HealthFileTest : public test::TempEnvTest,
                        public ::testing::WithParamInterface<HealthCase> {};
