@@ -144,7 +144,8 @@
 
   function headImg(uuid, nameCell, size, cls) {
     const src = headSrc(uuid, nameCell, size);
-    const spare = headPool.get(src);
+    // Only a Live draw takes from the pool: a game's detail must not pull faces out of the lobby.
+    const spare = nextPool ? headPool.get(src) : null;
     let img = spare && spare.length ? spare.pop() : null;
     if (!img) {
       img = el('img', cls);

@@ -419,6 +419,16 @@ test('heads come from the avatar service by UUID or by name; a missing face leav
       // The next tick keeps the faces it already has: nothing is asked for again, a missing one is not retried.
       await p.page.evaluate(() => window.norvaneLive.refreshLive());
       assert.equal(avatars.paths.length, 3);
+      // A game's detail with the same players gets faces of its own; the lobby keeps its faces.
+      const tab = { style: {}, columns: [{ key: 'NAME', title: 'Name' }], rows: ['Steve', 'Alex', 'Missing_One'].map((n) => ({ cells: [n] })) };
+      await drawLobby(p, JSON.stringify({ at: now, players, table: tab }));
+      await drawLobby(p, JSON.stringify({ at: now, players, table: tab }));
+      const kept = await p.page.evaluate((t) => {
+        const body = window.norvaneLive.gameBody({ at: 1, table: t });
+        document.body.append(body);
+        return [document.querySelectorAll('#live-mc img').length, body.querySelectorAll('img').length];
+      }, tab);
+      assert.deepEqual(kept, [3, 3]);
       assert.deepEqual(p.errors.filter((e) => !/404/.test(String(e))).map(String), []);
     });
   } finally {
