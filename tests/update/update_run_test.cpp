@@ -191,4 +191,29 @@ TEST_F(UpdateRunTest, MissingDataFolderIsCreatedForTheLock) {
     EXPECT_EQ(lock_texts, std::vector<std::string>{"4242"});
 }
 
+// The real run in its own process, with the build's configuration and the real upkeep.
+class UpdateRunProcess : public TempEnvTest {};
+
+TEST_F(UpdateRunProcess, FreshLockEndsTheProcessAtOnce) {
+    write_text(data() / "update.lock", "77");
+    auto run = run_program(built_program("norvane_update_run_probe"), {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_text(data() / "update.lock"), "77");
+}
+
+TEST_F(UpdateRunProcess, StaleLockRunsToTheEndAndRemovesIt) {
+    write_text(data() / "update.lock", "77");
+    fs::last_write_time(data() / "update.lock",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    auto run = run_program(built_program("norvane_update_run_probe"), {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(fs::exists(data() / "update.lock"));
+}
+
+TEST_F(UpdateRunProcess, NoDataFolderEndsTheProcess) {
+    set_env("LOCALAPPDATA", std::nullopt);
+    auto run = run_program(built_program("norvane_update_run_probe"), {});
+    EXPECT_EQ(run.status, 0);
+}
+
 } // namespace
