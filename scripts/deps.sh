@@ -13,6 +13,7 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev
   xvfb xauth chromium minisign python3 clang
+  openbox xdotool wmctrl x11-utils
   fonts-wqy-microhei
   clang-19 libclang-rt-19-dev
 )

@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include <sys/socket.h>
@@ -11,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_env.h"
+#include "tests/support/temp_env.h"
 
 namespace norvane::platform {
 namespace {
@@ -141,7 +142,11 @@ TEST_F(SingleInstance, HandoffFromAnotherUserIsIgnored) {
     ASSERT_TRUE(claim && claim->channel);
     // Open the way on purpose so only the peer check stands between the two users.
     const auto folder = runtime / app_id;
-    ::chmod(runtime.c_str(), 0755);
+    for (auto dir = runtime; dir != dir.root_path(); dir = dir.parent_path()) {
+        struct stat st {};
+        ::stat(dir.c_str(), &st);
+        ::chmod(dir.c_str(), st.st_mode | 0055);
+    }
     ::chmod(folder.c_str(), 0777);
     ::chmod((folder / "instance.sock").c_str(), 0777);
     const std::string message = encode_handoff({{"norvane", "--update"}, "/"});
@@ -153,7 +158,7 @@ TEST_F(SingleInstance, HandoffFromAnotherUserIsIgnored) {
         address.sun_family = AF_UNIX;
         std::strcpy(address.sun_path, (folder / "instance.sock").c_str());
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) ::_exit(4);
-        (void)!::write(fd, message.data(), message.size());
+        (void)!::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
         ::shutdown(fd, SHUT_WR);
         char reply = 0;
         // Confirmed means the other user got through.
@@ -165,6 +170,7 @@ TEST_F(SingleInstance, HandoffFromAnotherUserIsIgnored) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(inbox.count(), 0u);
     // The same user still gets through afterwards.
+    ::chmod(runtime.c_str(), 0700);
     EXPECT_TRUE(hand_over(app_id, {{"norvane"}, "/"}));
     EXPECT_EQ(inbox.count(), 1u);
 }
