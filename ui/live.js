@@ -628,7 +628,7 @@
     // A forced redraw (language, filter) builds every entry anew.
     const before = force ? new Map() : built;
     const next = new Map();
-    const frag = document.createDocumentFragment();
+    const wanted = [];
     for (const g of left) {
       const key = String(g.at);
       const json = JSON.stringify(g);
@@ -637,10 +637,20 @@
       if (old && old.json === json && !next.has(key)) d = old.el;
       else d = entry(g, open.has(key));
       if (!next.has(key)) next.set(key, { json, el: d });
-      frag.append(d);
+      wanted.push(d);
     }
     built = next;
-    box.replaceChildren(frag);
+    // Entries already in place stay attached: a new game at the top moves nothing else.
+    let cursor = box.firstChild;
+    for (const d of wanted) {
+      if (cursor === d) { cursor = cursor.nextSibling; continue; }
+      box.insertBefore(d, cursor);
+    }
+    while (cursor) {
+      const gone = cursor;
+      cursor = cursor.nextSibling;
+      gone.remove();
+    }
   }
 
   function refreshGames(force) {

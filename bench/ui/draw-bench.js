@@ -156,6 +156,8 @@ async function main() {
       openCpu.push(c);
     }
     results.push({ name: 'games, first opening of a game (16-row tab)', ...stats(open), total: stats(open).median, cpu: stats(openCpu).median });
+    // Ten entries stay open for the next cases.
+    await page.evaluate(() => document.querySelectorAll('#games-list details.game').forEach((d, i) => { d.open = i < 10; }));
     await run('games, 200 games rebuilt with force, 10 open', 'games', true);
     // A new game at the top, as after each game: the unchanged entries are kept.
     const arrive = [];
