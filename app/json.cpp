@@ -159,8 +159,10 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
         done += static_cast<size_t>(w);
     }
     // The data must be on disk before the rename makes it the target.
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return std::unexpected(os_error_text({errno, std::generic_category()}));
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0)
+        return std::unexpected(os_error_text({synced ? synced : closed, std::generic_category()}));
     std::filesystem::rename(temp, target, ec);
     if (ec) return std::unexpected(os_error_text(ec));
     return {};
