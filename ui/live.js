@@ -433,8 +433,10 @@
     const fresh = lobby && isNum(lobby.at) && Date.now() - lobby.at <= STALE_MS;
     nextPool = new Map();
     try {
+      // The line is a live region: rewrite it only when it changes, so it is not read out every tick.
+      const say = (text) => { if (status.textContent !== text) status.textContent = text; };
       if (!fresh || players.length === 0) {
-        status.textContent = tr('liveWaiting');
+        say(tr('liveWaiting'));
         mc.replaceChildren();
         plain.replaceChildren();
         mc.hidden = true;
@@ -442,7 +444,7 @@
         return;
       }
       const mode = str(lobby.mode) || 'Bed Wars';
-      status.textContent = mode + ' \u00b7 ' + players.length + ' ' + tr('livePlayers');
+      say(mode + ' \u00b7 ' + players.length + ' ' + tr('livePlayers'));
       const tab = lobby.table && typeof lobby.table === 'object' ? lobby.table : null;
       if (tab && tab.style && typeof tab.style === 'object' && Array.isArray(tab.rows)) {
         mc.replaceChildren(renderMcTab(tab));

@@ -52,8 +52,8 @@
       const [stateName, key] = stateOf(e.status);
       nv().pill(card, stateName, key);
       part(card, 'data-key-masked').textContent = typeof e.masked === 'string' ? e.masked : '';
-      // Any status but NONE means a key is stored, also one this page does not know.
-      const saved = typeof e.status === 'string' && e.status !== 'NONE';
+      // A status this page does not know reads as no key: the form stays, so a new key can be saved.
+      const saved = Object.prototype.hasOwnProperty.call(STATES, e.status);
       card.dataset.saved = saved ? '1' : '0';
       layout(card);
       if (e.provider === 'urchin') drawTile(stateName, key, saved);

@@ -55,8 +55,9 @@ test('each key status has its chip, and a saved key shows the saved row instead 
     ['UNCHECKED', ['ready', 'Saved, checked in your next game'], true],
     ['OK', ['on', 'Works'], true],
     ['REFUSED', ['warn', 'Refused by Urchin'], true],
-    // A status the page does not list reads as no key, but a stored key still counts as saved.
-    ['LATER', ['off', 'No key'], true],
+    // A status the page does not list reads as no key, with the form.
+    ['LATER', ['off', 'No key'], false],
+    ['', ['off', 'No key'], false],
   ];
   for (const [status, chip, saved] of cases) {
     await withPage({ answers: { get_keys: keys(status) } }, async (p) => {
