@@ -73,9 +73,9 @@ test('a preset click applies the colour, saves it with the custom colour and say
 test('a failed save shows nothing and the colour stays for this window', async () => {
   await withPage({ answers: { set_accent: fail('unknown colour') } }, async (p) => {
     await p.waitForCall('get_accent');
-    await p.page.click('[data-accent="RED"]');
-    await p.waitForCall('set_accent');
-    await p.page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+    // The same save a chip click runs, awaited until the refusal has been handled.
+    await p.page.evaluate(() => window.norvaneLook.saveAccent('RED'));
+    assert.equal(p.callsOf('set_accent').length, 1);
     assert.deepEqual(await toasts(p.page), []);
     assert.equal(await accentVar(p.page), '#ff5a5a');
     assert.deepEqual(await pressed(p.page), ['RED']);
