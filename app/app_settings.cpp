@@ -66,10 +66,6 @@ update_app_settings(const std::function<void(AppSettings&)>& change) {
 
 namespace {
 
-CommandResult as_result(std::expected<void, std::string> done) {
-    if (!done) return std::unexpected(done.error());
-    return Json(nullptr);
-}
 
 } // namespace
 
@@ -82,7 +78,7 @@ void register_app_settings_commands(CommandTable& table) {
                                const std::string channel = a.str("channel");
                                if (channel != "stable" && channel != "beta")
                                    return std::unexpected("unknown channel");
-                               return as_result(update_app_settings(
+                               return null_or_failure(update_app_settings(
                                    [&](AppSettings& s) { s.channel = channel; }));
                            }));
     table.add(sync_command("get_auto_update", {}, [](const Args&) -> CommandResult {
@@ -91,7 +87,7 @@ void register_app_settings_commands(CommandTable& table) {
     table.add(sync_command("set_auto_update", {{"on", ArgType::Bool}},
                            [](const Args& a) -> CommandResult {
                                const bool on = a.flag("on");
-                               return as_result(update_app_settings(
+                               return null_or_failure(update_app_settings(
                                    [&](AppSettings& s) { s.manualUpdates = !on; }));
                            }));
     table.add(sync_command("overlay_get", {}, [](const Args&) -> CommandResult {
@@ -100,7 +96,7 @@ void register_app_settings_commands(CommandTable& table) {
     table.add(sync_command("overlay_set", {{"on", ArgType::Bool}},
                            [](const Args& a) -> CommandResult {
                                const bool on = a.flag("on");
-                               return as_result(
+                               return null_or_failure(
                                    update_app_settings([&](AppSettings& s) { s.overlay = on; }));
                            }));
 }

@@ -99,6 +99,16 @@ std::vector<std::string> CommandTable::names() const {
     return out;
 }
 
+CommandResult null_or_failure(const std::expected<void, std::string>& done) {
+    if (!done) return std::unexpected(done.error());
+    return Json(nullptr);
+}
+
+CommandResult text_or_failure(const std::expected<std::string, std::string>& done) {
+    if (!done) return std::unexpected(done.error());
+    return Json(*done);
+}
+
 Command sync_command(std::string name, std::vector<ArgSpec> args,
                      std::function<CommandResult(const Args&)> body) {
     return Command{std::move(name), Runs::Sync, std::move(args), std::move(body)};

@@ -70,6 +70,12 @@ private:
     std::map<std::string, Command, std::less<>> commands_;
 };
 
+// A body's answer from an operation with nothing to return: null, or the failure sentence.
+CommandResult null_or_failure(const std::expected<void, std::string>& done);
+
+// A body's answer from an operation that returns a sentence: that text, or the failure.
+CommandResult text_or_failure(const std::expected<std::string, std::string>& done);
+
 // Shorthands for registering.
 Command sync_command(std::string name, std::vector<ArgSpec> args,
                      std::function<CommandResult(const Args&)> body);

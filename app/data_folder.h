@@ -1,8 +1,10 @@
 // The per-user data folder shared with the mod and the agent.
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace norvane {
 
@@ -15,5 +17,8 @@ std::optional<std::filesystem::path> data_folder();
 
 // A file inside the data folder, or nullopt when the folder is unknown.
 std::optional<std::filesystem::path> data_file(const std::filesystem::path& name);
+
+// A file inside the data folder, or the data-folder sentence when the folder is unknown.
+std::expected<std::filesystem::path, std::string> required_data_file(const std::filesystem::path& name);
 
 } // namespace norvane

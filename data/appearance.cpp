@@ -18,15 +18,9 @@ bool is_accent_name(std::string_view upper) {
 }
 
 std::expected<std::filesystem::path, std::string> appearance_file() {
-    auto file = data_file(appearance_file_name);
-    if (!file) return std::unexpected(data_folder_missing);
-    return *file;
+    return required_data_file(appearance_file_name);
 }
 
-CommandResult as_result(std::expected<void, std::string> done) {
-    if (!done) return std::unexpected(done.error());
-    return Json(nullptr);
-}
 
 } // namespace
 
@@ -133,11 +127,11 @@ void register_appearance_commands(CommandTable& table) {
     }));
     table.add(sync_command("set_accent", {{"accent", ArgType::String}, {"custom", ArgType::String}},
                            [](const Args& a) -> CommandResult {
-                               return as_result(set_accent(a.str("accent"), a.str("custom")));
+                               return null_or_failure(set_accent(a.str("accent"), a.str("custom")));
                            }));
     table.add(sync_command(
         "set_tab_scale", {{"scale", ArgType::U32}},
-        [](const Args& a) -> CommandResult { return as_result(set_tab_scale(a.u32("scale"))); }));
+        [](const Args& a) -> CommandResult { return null_or_failure(set_tab_scale(a.u32("scale"))); }));
 }
 
 } // namespace norvane

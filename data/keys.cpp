@@ -53,15 +53,9 @@ bool read_text_map(const Json& doc, const char* member, std::map<std::string, st
 }
 
 std::expected<std::filesystem::path, std::string> keys_file() {
-    auto file = data_file(keys_file_name);
-    if (!file) return std::unexpected(data_folder_missing);
-    return *file;
+    return required_data_file(keys_file_name);
 }
 
-CommandResult as_result(std::expected<void, std::string> done) {
-    if (!done) return std::unexpected(done.error());
-    return Json(nullptr);
-}
 
 } // namespace
 
@@ -193,11 +187,11 @@ void register_keys_commands(CommandTable& table) {
         sync_command("get_keys", {}, [](const Args&) -> CommandResult { return key_entries(); }));
     table.add(sync_command("set_key", {{"provider", ArgType::String}, {"key", ArgType::String}},
                            [](const Args& a) -> CommandResult {
-                               return as_result(set_key(a.str("provider"), a.str("key")));
+                               return null_or_failure(set_key(a.str("provider"), a.str("key")));
                            }));
     table.add(sync_command(
         "remove_key", {{"provider", ArgType::String}},
-        [](const Args& a) -> CommandResult { return as_result(remove_key(a.str("provider"))); }));
+        [](const Args& a) -> CommandResult { return null_or_failure(remove_key(a.str("provider"))); }));
 }
 
 } // namespace norvane

@@ -1,4 +1,6 @@
 // The Minecraft game folders in APPDATA, their mods folders and Forge.
+
+#include "app/text_case.h"
 #include "setup/clients.h"
 
 #include "platform/platform.h"
@@ -8,12 +10,6 @@ namespace norvane {
 
 namespace {
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 } // namespace
 

@@ -157,16 +157,9 @@ std::expected<std::string, std::string> lunar_disable() {
     return std::string("Norvane removed from Lunar.");
 }
 
-namespace {
-CommandResult as_result(std::expected<std::string, std::string> r) {
-    if (!r) return std::unexpected(r.error());
-    return Json(*r);
-}
-} // namespace
-
 void register_lunar_commands(CommandTable& table) {
-    table.add(sync_command("lunar_enable", {}, [](const Args&) { return as_result(lunar_enable()); }));
-    table.add(sync_command("lunar_disable", {}, [](const Args&) { return as_result(lunar_disable()); }));
+    table.add(sync_command("lunar_enable", {}, [](const Args&) { return text_or_failure(lunar_enable()); }));
+    table.add(sync_command("lunar_disable", {}, [](const Args&) { return text_or_failure(lunar_disable()); }));
 }
 
 } // namespace norvane

@@ -138,12 +138,10 @@ std::expected<std::string, std::string> oneclient_disable() {
 }
 
 void register_oneclient_commands(CommandTable& table) {
-    auto wrap = [](std::expected<std::string, std::string> r) -> CommandResult {
-        if (!r) return std::unexpected(r.error());
-        return Json(*r);
-    };
-    table.add(sync_command("oneclient_enable", {}, [wrap](const Args&) { return wrap(oneclient_enable()); }));
-    table.add(sync_command("oneclient_disable", {}, [wrap](const Args&) { return wrap(oneclient_disable()); }));
+    table.add(sync_command("oneclient_enable", {},
+                           [](const Args&) { return text_or_failure(oneclient_enable()); }));
+    table.add(sync_command("oneclient_disable", {},
+                           [](const Args&) { return text_or_failure(oneclient_disable()); }));
 }
 
 } // namespace norvane

@@ -1,5 +1,7 @@
 #include "setup/processes.h"
 
+#include "app/text_case.h"
+
 #include <array>
 #include <string>
 
@@ -7,12 +9,6 @@ namespace norvane {
 
 namespace {
 
-std::string lower_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 const std::array<std::string_view, 3>& launcher_names(Launcher launcher) {
     static const std::array<std::string_view, 3> lunar{"lunar client.exe", "lunar client",
