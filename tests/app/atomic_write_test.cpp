@@ -31,13 +31,25 @@ TEST_F(AtomicWriteTest, KilledWriterNeverLeavesAHalfFile) {
         pid_t pid;
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()),
                         nullptr};
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
         ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&fa);
+        ::close(out[1]);
+        // Odd rounds kill as soon as the writer runs; even rounds once it has replaced the
+        // target at least once, so every round kills it somewhere inside a write.
+        if (round % 2 == 0) {
+            char c;
+            while (::read(out[0], &c, 1) == 1 && c != '\n') {
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ::kill(pid, SIGKILL);
+        ::close(out[0]);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer must still be running when killed";
