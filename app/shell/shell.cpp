@@ -331,6 +331,8 @@ void Shell::Impl::create_window(const WindowConfig& config) {
 
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show(GTK_WIDGET(view)); // the window itself stays hidden
+    // The native window exists from the start (unmapped), so showing later is only a map.
+    gtk_widget_realize(window);
     webkit_web_view_load_uri(view, page_url(config.page).c_str());
     windows.emplace(config.label, std::move(owned));
 }

@@ -13,12 +13,13 @@ done
 for tool in xvfb-run openbox xdotool wmctrl xwininfo xprop WebKitWebDriver node flock; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing; run scripts/deps.sh" >&2; exit 1; }
 done
-# One test at a time: they share the screen and its focus.
+# One test at a time: they share the screen and its focus. Arguments pick test files.
+if [ $# -eq 0 ]; then set -- tests/e2e/*.test.js; fi
 exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   openbox >/dev/null 2>&1 &
   wm=$!
   sleep 1
-  node --test --test-concurrency=1 tests/e2e/*.test.js
+  node --test --test-concurrency=1 "$@"
   status=$?
   kill $wm 2>/dev/null
-  exit $status'
+  exit $status' sh "$@"

@@ -41,7 +41,7 @@ test('a page that never asks to be shown is shown by the app: centred, 820 x 720
     assert.ok(overlay, 'the overlay window exists');
     assert.equal(windowInfo(overlay).viewable, false);
   } finally {
-    app.proc.kill('SIGKILL');
+    app.stop();
   }
 });
 
@@ -63,7 +63,7 @@ test('the real main page shows itself, and a second start brings it back un-mini
     assert.equal(back.width, 820);
     assert.equal(first.proc.exitCode, null, 'the first instance still runs');
   } finally {
-    first.proc.kill('SIGKILL');
+    first.stop();
   }
 });
 
@@ -77,7 +77,7 @@ test('closing the main window through the window manager ends the app with statu
     x('wmctrl', ['-i', '-c', id]);
     assert.equal(await app.exited, 0);
   } finally {
-    app.proc.kill('SIGKILL');
+    app.stop();
   }
 });
 
@@ -87,7 +87,7 @@ test('after the running instance was killed, the next start runs as the instance
   try {
     await shownMain(user.home);
   } finally {
-    app.proc.kill('SIGKILL');
+    app.stop();
     await app.exited;
   }
   // Its socket file is left behind; the next start must not hand over to it.
@@ -96,7 +96,7 @@ test('after the running instance was killed, the next start runs as the instance
     await shownMain(user.home);
     assert.equal(again.proc.exitCode, null, 'the new start runs as the instance');
   } finally {
-    again.proc.kill('SIGKILL');
+    again.stop();
   }
 });
 
@@ -113,7 +113,7 @@ test('a second start that cannot reach the running instance ends with status 0 a
     assert.equal(await second.exited, 0);
     assert.equal(findAppWindow('Norvane', user.home), null);
   } finally {
-    holder.proc.kill('SIGKILL');
+    holder.stop();
   }
 });
 
@@ -195,7 +195,8 @@ test.describe('driven through WebKitWebDriver', () => {
       // The opening animation covers the page until it lands.
       await waitFor(() => app.execute("return !document.querySelector('.splash')"),
         { what: 'the opening animation to end' });
-      await app.click('[data-window="close"]');
+      // The window may be gone before the driver hears back from the click.
+      await app.click('[data-window="close"]').catch(() => {});
       assert.equal(await app.exitStatus(), 0);
     } finally {
       await app.stop();

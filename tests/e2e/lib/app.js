@@ -49,14 +49,21 @@ function userFolders() {
   return { home, env, data: path.join(home, 'local', 'Norvane') };
 }
 
-// Starts a program and keeps its output; `exited` resolves with the exit status.
+// Starts a program in its own process group and keeps its output; `exited` resolves with the
+// exit status, `stop()` ends it with everything it started (the web processes too).
 function start(binary, args, env) {
-  const proc = spawn(binary, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const proc = spawn(binary, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
   const out = { stdout: '', stderr: '' };
   proc.stdout.on('data', (c) => { out.stdout += c; });
   proc.stderr.on('data', (c) => { out.stderr += c; });
+  // Helpers it leaves behind must not keep the test run alive through these pipes.
+  proc.stdout.unref();
+  proc.stderr.unref();
   const exited = new Promise((resolve) => proc.on('exit', (code, signal) => resolve(code === null ? 128 + (os.constants.signals[signal] || 0) : code)));
-  return { proc, out, exited };
+  const stop = () => {
+    try { process.kill(-proc.pid, 'SIGKILL'); } catch (e) { /* already gone */ }
+  };
+  return { proc, out, exited, stop };
 }
 
 function x(tool, args) {

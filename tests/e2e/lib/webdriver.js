@@ -81,8 +81,10 @@ class Driver {
   static async start(env) {
     const port = await freePort();
     const proc = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
-      env, stdio: ['ignore', 'pipe', 'pipe'],
+      env, stdio: 'ignore',
     });
+    // The run must not wait on the driver (or programs it left) once the tests are done.
+    proc.unref();
     const driver = new Driver(port, proc);
     for (let i = 0; i < 100; i++) {
       try { await request(port, 'GET', '/status'); return driver; } catch (e) { await sleep(50); }
