@@ -13,13 +13,14 @@ bool g_latency = false;
 
 const char* k_loop = R"(
   const times = [];
+  const start = performance.now();
   for (let i = 0; i < 1000; i++) {
     const t = performance.now();
     await window.webkit.messageHandlers.echo.postMessage('{}');
     times.push(performance.now() - t);
   }
   times.sort((a, b) => a - b);
-  return JSON.stringify({ median: times[500], p99: times[990] });
+  return JSON.stringify({ median: times[500], p99: times[990], mean: (performance.now() - start) / 1000 });
 )";
 
 gboolean on_echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

@@ -76,13 +76,14 @@ async function appLatency() {
       const done = arguments[0];
       (async () => {
         const times = [];
+        const start = performance.now();
         for (let i = 0; i < 1000; i++) {
           const t = performance.now();
           await window.bridge.invoke('overlay_snapshot');
           times.push(performance.now() - t);
         }
         times.sort((a, b) => a - b);
-        done({ median: times[500], p99: times[990] });
+        done({ median: times[500], p99: times[990], mean: (performance.now() - start) / 1000 });
       })();`);
   } finally {
     await app.stop();
@@ -120,6 +121,8 @@ function row(name, ours, floor, unit) {
   row('process start to window shown after the first frame', median(ours.map((r) => r.shown)), median(floor.map((r) => r.shown)), 'ms');
   row('sync command round trip, median', latency.median, blankLat.median, 'ms');
   row('sync command round trip, p99', latency.p99, blankLat.p99, 'ms');
+  // The page clock is coarse (whole milliseconds here), so the mean over the loop says more.
+  row('sync command round trip, mean', latency.mean, blankLat.mean, 'ms');
   row('RSS after start, app + web processes', median(ours.map((r) => r.rss)), median(floor.map((r) => r.rss)), 'MB');
   row('PSS after start, app + web processes', median(ours.map((r) => r.pss)), median(floor.map((r) => r.pss)), 'MB');
 })().catch((e) => { console.error(e); process.exit(1); });
