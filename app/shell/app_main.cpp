@@ -14,6 +14,7 @@
 #include "app/registry/all_commands.h"
 #include "app/shell/launch.h"
 #include "app/task_pool.h"
+#include "app/update/update_run.h"
 #include "app/update_mode.h"
 #include "data/overlay_state.h"
 #include "platform/platform.h"
@@ -53,9 +54,7 @@ void on_handoff(platform::Handoff handoff) {
 void setup_step(Shell& shell, TaskPool& pool, const std::vector<std::string>& args) {
     if (has_update_argument(args)) {
         set_update_mode(true);
-        pool.submit([] {
-            // UPDATE RUN: start the self-update run here once app/update offers it.
-        });
+        start_update_run(pool);
         return;
     }
     set_update_mode(false);

@@ -64,4 +64,28 @@ std::string content_security_policy(std::string_view avatar_url, std::string_vie
     return policy;
 }
 
+std::string with_service_origins(std::string_view html, std::string_view avatar_url,
+                                 std::string_view stats_url) {
+    auto meta = [](std::string_view name, const std::string& origin) {
+        return "<meta name=\"" + std::string(name) + "\" content=\"" + origin + "\">";
+    };
+    std::string page(html);
+    // Drop the page's own defaults, then put the build's origins in right after <head>.
+    for (std::string_view name : {"norvane-stats", "norvane-avatar"}) {
+        const std::string open = "<meta name=\"" + std::string(name) + "\"";
+        const size_t at = page.find(open);
+        if (at == std::string::npos) continue;
+        const size_t end = page.find('>', at);
+        if (end == std::string::npos) continue;
+        size_t stop = end + 1;
+        if (stop < page.size() && page[stop] == '\n') ++stop;
+        page.erase(at, stop - at);
+    }
+    const size_t head = page.find("<head>");
+    if (head == std::string::npos) return page;
+    page.insert(head + 6, "\n" + meta("norvane-stats", origin_of(stats_url)) + "\n" +
+                              meta("norvane-avatar", origin_of(avatar_url)));
+    return page;
+}
+
 } // namespace norvane::shell

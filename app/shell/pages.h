@@ -29,4 +29,9 @@ std::string origin_of(std::string_view url);
 // The Content-Security-Policy header value for both windows.
 std::string content_security_policy(std::string_view avatar_url, std::string_view stats_url);
 
+// index.html with the build's service origins in its <meta name="norvane-stats"> and
+// <meta name="norvane-avatar"> tags, where the page reads them.
+std::string with_service_origins(std::string_view html, std::string_view avatar_url,
+                                 std::string_view stats_url);
+
 } // namespace norvane::shell

@@ -98,6 +98,9 @@ void serve_page(WebKitURISchemeRequest* request, gpointer data) {
                     owned->data(), owned->size(),
                     [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
             }
+        const std::string_view p(path);
+        if (!body && (p == "/" || p == "/index.html") && !impl->main_page.empty())
+            body = g_bytes_new_static(impl->main_page.data(), impl->main_page.size());
         if (!body)
             if (auto file = builtin_file(path))
                 body = g_bytes_new_static(file->data(), file->size());
@@ -219,6 +222,8 @@ Shell::Shell(const CommandTable& table, TaskPool& pool, ShellOptions options)
     : impl_(std::make_unique<Impl>(table, pool, std::move(options))) {
     auto& impl = *impl_;
     impl.security_policy = content_security_policy(config::avatar_url, config::stats_url);
+    if (auto index = builtin_file("/index.html"))
+        impl.main_page = with_service_origins(*index, config::avatar_url, config::stats_url);
 
     // One data manager for both windows: they share page storage (language, accent).
     WebKitWebsiteDataManager* data = nullptr;

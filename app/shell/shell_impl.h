@@ -42,6 +42,7 @@ struct Shell::Impl {
     ShellOptions options;
     WebKitWebContext* context = nullptr;
     std::string security_policy;
+    std::string main_page; // index.html with this build's service origins
     std::map<std::string, std::unique_ptr<AppWindow>> windows;
 
     void create_window(const WindowConfig& config);
