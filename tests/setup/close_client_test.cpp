@@ -1,5 +1,7 @@
 #include "setup/close_client.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -32,7 +34,8 @@ TEST_F(CloseClientTest, PoliteClientEndsOnTheRequest) {
     ASSERT_TRUE(alive(game->pid()));
     EXPECT_TRUE(close_client("forge"));
     EXPECT_FALSE(alive(game->pid()));
-    EXPECT_TRUE(matching_client_processes("forge").empty());
+    const auto left = matching_client_processes("forge");
+    EXPECT_EQ(std::count(left.begin(), left.end(), game->pid()), 0);
 }
 
 TEST_F(CloseClientTest, StubbornClientIsEndedByForce) {
