@@ -179,6 +179,7 @@
     paintLogos,
     paintWindowIcon,
     svgAddress,
+    cells: markCells,
     get current() { return current; },
     get custom() { return custom; },
   };

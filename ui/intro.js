@@ -112,17 +112,9 @@
 
   function fract(v) { return v - Math.floor(v); }
 
+  // The logo's squares, read by the accent script that paints them too.
   function cellsOf(svgText) {
-    const cells = [];
-    const re = /<rect\b[^>]*>/g;
-    let m;
-    while ((m = re.exec(svgText))) {
-      const x = /\sx="(\d+)"/.exec(m[0]);
-      const y = /\sy="(\d+)"/.exec(m[0]);
-      const fill = /\sfill="(#[0-9a-fA-F]{6})"/.exec(m[0]);
-      if (x && y && fill) cells.push({ x: Number(x[1]), y: Number(y[1]), fill: fill[1] });
-    }
-    return cells;
+    return window.norvaneAccent.cells(svgText);
   }
 
   function play(splash) {
