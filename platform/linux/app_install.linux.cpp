@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/app_install.h"
+#include "platform/linux/quiet_spawn.linux.h"
 
 extern char** environ;
 
@@ -13,19 +14,9 @@ namespace fs = std::filesystem;
 
 std::expected<int, std::string> run_and_wait(const std::string& program,
                                              const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return std::unexpected(std::error_code(rc, std::generic_category()).message());
+    auto started = quiet_spawn(program, args, /*new_session=*/false);
+    if (!started) return std::unexpected(started.error());
+    const pid_t pid = *started;
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
