@@ -1,6 +1,8 @@
 #include "setup/close_client.h"
 
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,20 @@ class CloseClientTest : public TempEnvTest {
         return game;
     }
     static bool alive(uint32_t pid) { return platform::process_alive(pid); }
+
+    // The stubborn probe may not have set SIGTERM aside yet right after it is named.
+    static bool wait_until_ignoring_sigterm(uint32_t pid) {
+        const uint64_t bit = uint64_t{1} << (SIGTERM - 1);
+        for (int i = 0; i < 250; ++i) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.starts_with("SigIgn:") &&
+                    (std::stoull(line.substr(7), nullptr, 16) & bit) != 0)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
 };
 
 TEST_F(CloseClientTest, PoliteClientEndsOnTheRequest) {
@@ -40,6 +56,7 @@ TEST_F(CloseClientTest, PoliteClientEndsOnTheRequest) {
 
 TEST_F(CloseClientTest, StubbornClientIsEndedByForce) {
     auto game = start_game("stubborn");
+    ASSERT_TRUE(wait_until_ignoring_sigterm(game->pid()));
     // The polite request alone does not end it.
     (void)platform::end_process_tree(game->pid(), false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -59,12 +76,19 @@ TEST_F(CloseClientTest, ChildrenOfTheClientEndToo) {
     fs::permissions(root / "bin" / "tree.sh", fs::perms::owner_all);
     SpawnedProcess tree((root / "bin" / "tree.sh").string(), {});
     ASSERT_TRUE(tree.wait_until_named("java"));
+    // The background child may still be between fork and exec when java is named.
     uint32_t child = 0;
-    for (const auto& p : platform::processes())
-        if (p.parent == tree.pid() && p.name == "norvane_close_probe") child = p.pid;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (child == 0 && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& p : platform::processes())
+            if (p.parent == tree.pid() && p.name == "norvane_close_probe") child = p.pid;
+        if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_NE(child, 0u);
     EXPECT_TRUE(close_client("forge"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The orphaned child is reaped by whoever adopts it, so give that a moment.
+    for (int i = 0; i < 100 && alive(child); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(alive(child));
 }
 

@@ -222,7 +222,9 @@ TEST_F(LunarTest, RefusesWhileTheLauncherRuns) {
     ASSERT_TRUE(pid.has_value());
     for (int i = 0; i < 100; ++i) {
         bool seen = false;
-        for (const auto& p : platform::processes()) seen = seen || p.pid == *pid;
+        // Right after the start it may still carry the test's name.
+        for (const auto& p : platform::processes())
+            seen = seen || (p.pid == *pid && p.name == "lunarclient");
         if (seen) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
