@@ -51,7 +51,8 @@
     if (Object.prototype.hasOwnProperty.call(PRESETS, name)) raw = fromNumber(PRESETS[name]);
     else if (name === 'CUSTOM' && HEX.test(customColour || '')) raw = parse(customColour);
     else raw = fromNumber(PRESETS.AQUA);
-    return readable(raw).map(byte);
+    // Kept unrounded: only a written colour is rounded, as the mod shades the logo.
+    return readable(raw);
   }
 
   function baseFor(name) {
@@ -152,7 +153,7 @@
     const base = baseFor(current);
     const root = document.documentElement.style;
     root.setProperty('--accent', hex(base));
-    root.setProperty('--accent-rgb', base.join(', '));
+    root.setProperty('--accent-rgb', base.map(byte).join(', '));
     root.setProperty('--accent-ink', hex(scale(base, 0.12)));
     root.setProperty('--accent-deep', hex(scale(base, 0.36)));
     store('norvane.accent', current);

@@ -40,6 +40,8 @@ test('apply sets the style variables and stores the choice', async () => {
     { name: 'CUSTOM', custom: '#1a2b3c', accent: '#66717c', rgb: '102, 113, 124', ink: '#0c0e0f', deep: '#25292d', stored: ['CUSTOM', '#1A2B3C'] },
     { name: 'CUSTOM', custom: '#000000', accent: '#8c8c8c', rgb: '140, 140, 140', ink: '#111111', deep: '#323232', stored: ['CUSTOM', '#000000'] },
     { name: 'CUSTOM', custom: '#0000ff', accent: '#6363ff', rgb: '99, 99, 255', ink: '#0c0c1f', deep: '#24245c', stored: ['CUSTOM', '#0000FF'] },
+    // The lifted colour is shaded before it is rounded (129.47 x 0.36 = 46.6 -> 2f, not 46 x 0.36 -> 2e).
+    { name: 'CUSTOM', custom: '#004000', accent: '#578157', rgb: '87, 129, 87', ink: '#0a100a', deep: '#1f2f1f', stored: ['CUSTOM', '#004000'] },
     // An invalid custom colour is ignored: the previous one stays.
     { name: 'CUSTOM', custom: 'red', accent: '#55ffff', rgb: '85, 255, 255', ink: '#0a1f1f', deep: '#1f5c5c', stored: ['CUSTOM', '#55FFFF'] },
     { name: 'CUSTOM', custom: '#12345', accent: '#55ffff', rgb: '85, 255, 255', ink: '#0a1f1f', deep: '#1f5c5c', stored: ['CUSTOM', '#55FFFF'] },
@@ -108,6 +110,13 @@ test('pixel shades logo squares by fill and row, and recolor changes only the fi
     assert.equal(r.redTop, '#ffb5b5');
     assert.equal(r.redShadow, '#5c2020');
     assert.equal(r.recolored, '<svg><rect x="3" y="13" width="1" height="1" fill="#5c2020"/><rect x="1" y="0" width="1" height="1" fill="#ffb5b5"/><rect width="9" height="9" fill="#123456"/></svg>');
+    // A dark custom colour: faces are mixed from the unrounded lifted colour.
+    const dark = await p.page.evaluate(() => {
+      const a = window.norvaneAccent;
+      a.apply('CUSTOM', '#1a2b3c');
+      return [a.pixel('#aaaaaa', 3), a.pixel('#aaaaaa', 13), a.pixel('#0d5f69', 5)];
+    });
+    assert.deepEqual(dark, ['#a1a7ad', '#4f5861', '#25292d']);
   });
 });
 
