@@ -494,7 +494,9 @@
       }
       formatters.set(lang, f);
     }
-    return f.format(new Date(at));
+    const date = new Date(at);
+    // A time past what a date can hold would make the formatter throw and take the whole list with it.
+    return Number.isNaN(date.getTime()) ? '' : f.format(date);
   }
 
   function summary(g) {
@@ -517,7 +519,8 @@
       const e = el('span', 'game-elo ' + (elo >= 0 ? 'up' : 'down'), (elo > 0 ? '+' : '') + elo + ' ELO');
       s.append(e);
     }
-    if (isNum(g.at)) s.append(el('span', 'game-when', when(g.at)));
+    const end = isNum(g.at) ? when(g.at) : '';
+    if (end) s.append(el('span', 'game-when', end));
     const chevron = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
     chevron.setAttribute('viewBox', '0 0 256 256');
     chevron.setAttribute('class', 'icon game-chevron');

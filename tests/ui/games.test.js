@@ -52,6 +52,8 @@ test('summaries: result, title, mode, role, length, numbers, ELO change and end 
     { at: AT - 2, won: true, server: 'ranked', map: 'Lotus', role: 'Rusher', length: 59.9, ranked: { elo: 0 } },
     { at: AT - 3, won: false, server: 'ranked', ranked: { elo: -8 }, length: 3600 },
     { won: true, server: 'ranked', ranked: { elo: '5' }, kills: 'x' },
+    // A time no date can hold: the game is listed without an end time, and the list still draws.
+    { at: 1e20, won: true, server: 'hypixel', map: 'Far' },
   ];
   await withPage({}, async (p) => {
     await showGames(p, JSON.stringify(games));
@@ -65,6 +67,7 @@ test('summaries: result, title, mode, role, length, numbers, ELO change and end 
       { at: String(AT - 2), badge: ['W', green], title: 'Lotus', sub: 'Role Rusher \u00b7 0:59', nums: '0 K \u00b7 0 F \u00b7 0 B', elo: ['0 ELO', green], when: got[2].when },
       { at: String(AT - 3), badge: ['L', red], title: 'Bed Wars', sub: '60:00', nums: '0 K \u00b7 0 F \u00b7 0 B', elo: ['-8 ELO', red], when: got[3].when },
       { at: 'undefined', badge: ['W', green], title: 'Bed Wars', sub: '0:00', nums: '0 K \u00b7 0 F \u00b7 0 B', elo: null, when: null },
+      { at: '100000000000000000000', badge: ['W', green], title: 'Far', sub: '0:00', nums: '0 K \u00b7 0 F \u00b7 0 B', elo: null, when: null },
     ]);
     // The end time follows the document's language.
     await p.page.evaluate(() => window.norvane.setLanguage('de'));
