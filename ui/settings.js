@@ -126,7 +126,11 @@
       const menu = $('channel');
       if (menu) menu.value = beta ? 'beta' : 'stable';
       const about = $('about-channel');
-      if (about) about.textContent = tr(beta ? 'beta' : 'stable');
+      if (about) {
+        // Bound to its text key, so a language change rewrites it like the labels around it.
+        about.setAttribute('data-i18n', beta ? 'beta' : 'stable');
+        about.textContent = tr(beta ? 'beta' : 'stable');
+      }
     }, () => undefined);
     const auto = N.invoke('get_auto_update').then((on) => {
       if (typeof on === 'boolean') setAuto(on);

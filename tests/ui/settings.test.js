@@ -135,6 +135,10 @@ test('channel and automatic updates: loaded, saved, failures silent, line follow
     assert.notEqual(manualDe, 'You choose when to install updates.');
     assert.equal(await p.page.textContent('#auto-update-text'), manualDe);
     assert.equal(await p.page.textContent('#update-status'), manualDe);
+    // The About channel is still the one read at start, now in German.
+    const betaDe = await p.page.evaluate(() => window.i18n.t('beta'));
+    assert.notEqual(betaDe, 'Beta (may have bugs)');
+    assert.equal(await p.page.textContent('#about-channel'), betaDe);
   });
   await withPage({ answers: { get_channel: fail('x'), get_auto_update: fail('y') } }, async (p) => {
     await p.waitForCall('get_auto_update');
