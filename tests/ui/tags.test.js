@@ -68,9 +68,8 @@ test('each key status has its chip, and a saved key shows the saved row instead 
       assert.equal(got.form, !saved, status);
       assert.equal(got.cancel, saved, status);
       if (saved) assert.equal(got.savedText, 'Key saved: \u2022\u2022\u2022\u2022ab12');
-      if (got.tile) {
-        assert.deepEqual(got.tile, [chip[0], chip[1], saved ? 'Urchin tags show in your tab.' : 'Add your free Urchin key.'], status);
-      }
+      // The Home tile always follows the card.
+      assert.deepEqual(got.tile, [chip[0], chip[1], saved ? 'Urchin tags show in your tab.' : 'Add your free Urchin key.'], status);
     });
   }
 });
