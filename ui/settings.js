@@ -18,6 +18,8 @@
   const FIRST_CHECK_MS = 20000;
   const CHECK_EVERY_MS = 10800000;
   const BACKUPS_SHOWN = 5;
+  // The same limit the app gives a stats request: a service that never answers must not keep Send disabled.
+  const CRASH_SEND_MS = 8000;
 
   let timersArmed = false;
 
@@ -272,6 +274,8 @@
     const origin = statsOrigin();
     if (!origin) return Promise.resolve(false);
     const version = N.version || '0.0.0';
+    const stop = new AbortController();
+    const timer = setTimeout(() => stop.abort(), CRASH_SEND_MS);
     return fetch(origin + '/v1/crash', {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', 'X-Norvane-Client': 'app/' + version },
@@ -279,7 +283,8 @@
       credentials: 'omit',
       cache: 'no-store',
       redirect: 'error',
-    }).then((res) => res.ok, () => false);
+      signal: stop.signal,
+    }).then((res) => res.ok, () => false).finally(() => clearTimeout(timer));
   }
 
   let crashReport = null;

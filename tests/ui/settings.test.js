@@ -273,7 +273,7 @@ test('debug information before any status says "?" for each client', async () =>
 });
 
 // A loopback stand-in for the stats service: answers the crash path with the given status and
-// the browser's preflight for it.
+// the browser's preflight for it; a status of null leaves the report unanswered.
 async function statsService(statusCode) {
   const seen = [];
   const server = http.createServer((req, res) => {
@@ -285,7 +285,9 @@ async function statsService(statusCode) {
       res.setHeader('Access-Control-Allow-Methods', 'POST');
       res.setHeader('Access-Control-Allow-Headers', 'content-type, x-norvane-client');
       if (req.method === 'OPTIONS') { res.writeHead(204); res.end(); return; }
-      res.writeHead(req.url === '/v1/crash' ? statusCode() : 404);
+      const code = req.url === '/v1/crash' ? statusCode() : 404;
+      if (code === null) return;
+      res.writeHead(code);
       res.end();
     });
   });
@@ -363,6 +365,28 @@ test('crash report: a failed send keeps it for the next start; Don\'t send clear
     assert.equal((await toastTexts(p.page))[0].kind, 'error');
     assert.equal(p.callsOf('clear_crash').length, 0);
   });
+});
+
+test('crash report: a service that never answers fails the send after 8 s and keeps the report', async () => {
+  const stats = await statsService(() => null);
+  try {
+    await withPage({ clock: true, statsOrigin: stats.origin, files: pageWithStats(stats.origin), answers: { last_crash: REPORT } }, async (p) => {
+      await p.page.waitForSelector('#crash:not([hidden])');
+      await p.page.click('#crash-send');
+      while (!stats.seen.some((r) => r.method === 'POST')) await new Promise((r) => setTimeout(r, 20));
+      await p.page.clock.runFor(7999);
+      assert.equal(await p.page.isDisabled('#crash-send'), true);
+      assert.equal(await p.page.isVisible('#crash'), true);
+      await p.page.clock.runFor(1);
+      await waitToasts(p, 1);
+      assert.deepEqual(await toastTexts(p.page), [{ text: 'The report could not be sent. Norvane will ask again next time.', kind: 'error' }]);
+      assert.equal(await p.page.isHidden('#crash'), true);
+      assert.equal(await p.page.isEnabled('#crash-send'), true);
+      assert.equal(p.callsOf('clear_crash').length, 0);
+    });
+  } finally {
+    await stats.close();
+  }
 });
 
 test('no report, an empty one or a failing last_crash opens nothing', async () => {
