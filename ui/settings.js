@@ -151,8 +151,9 @@
     li.className = 'backup-line';
     const when = document.createElement('span');
     when.className = 'backup-when';
-    const at = Number(entry.at);
-    when.textContent = Number.isFinite(at) ? new Date(at * 1000).toLocaleString() : '-';
+    // A name may carry any 64-bit number; one past what a date can hold shows no time.
+    const date = new Date(Number(entry.at) * 1000);
+    when.textContent = Number.isNaN(date.getTime()) ? '-' : date.toLocaleString();
     const restore = document.createElement('button');
     restore.type = 'button';
     restore.className = 'action secondary small';

@@ -213,6 +213,12 @@ test('backups: five newest lines, restore, back up now, open the folder', async 
     await waitToasts(p, 1);
     assert.deepEqual(await toastTexts(p.page), [{ text: 'Error: no backup folder', kind: '' }]);
   });
+  // The largest time a backup name can carry is past any date: the line shows "-", not "Invalid Date".
+  await withPage({ answers: { backup_list: [{ name: 'norvane-settings-18446744073709551615.json', at: 18446744073709551615 }, list[0]] } }, async (p) => {
+    await p.page.waitForFunction(() => document.querySelectorAll('#backup-list li').length === 2);
+    const when = await p.page.$$eval('#backup-list li .backup-when', (l) => l.map((e) => e.textContent));
+    assert.deepEqual(when, ['-', await p.page.evaluate((a) => new Date(a * 1000).toLocaleString(), list[0].at)]);
+  });
   await withPage({ answers: { backup_create: fail('cannot write the backup: disk full') } }, async (p) => {
     await p.page.click('#backup-now');
     await waitToasts(p, 1);
