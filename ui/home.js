@@ -235,6 +235,31 @@
     }
     grid.replaceChildren(...children);
     grid.hidden = false;
+    fitValues();
+  }
+
+  // In a narrow window a big number would be cut to "12…": it gets a smaller size instead.
+  function fitValues() {
+    const grid = $('profile-stats');
+    if (!grid || grid.hidden) return;
+    for (const v of Array.from(grid.querySelectorAll('.stat-value'))) {
+      v.style.fontSize = '';
+      if (v.scrollWidth <= v.clientWidth || v.clientWidth === 0) continue;
+      const size = parseFloat(getComputedStyle(v).fontSize);
+      v.style.fontSize = Math.max(9, Math.floor(size * v.clientWidth / v.scrollWidth * 2) / 2) + 'px';
+    }
+  }
+
+  function watchWidth() {
+    const grid = $('profile-stats');
+    if (!grid || typeof ResizeObserver !== 'function') return;
+    let width = -1;
+    new ResizeObserver((entries) => {
+      const w = Math.round(entries[entries.length - 1].contentRect.width);
+      if (w === width) return;
+      width = w;
+      fitValues();
+    }).observe(grid);
   }
 
   function openForm(open) {
@@ -413,6 +438,7 @@
   }
 
   wire();
+  watchWidth();
   drawHeading();
   setNote('profileText');
   renderUpdateState();

@@ -68,15 +68,16 @@
       const inPage = Array.from(page.querySelectorAll(':scope > *, .card-grid > *, .tips > *'));
       inPage.forEach(add);
     }
+    // Kept with the sequence's own animations, so a skip during the flight cancels them too.
     items.forEach((el, i) => {
-      el.animate([
+      anim(el, [
         { opacity: 0, transform: 'translateY(14px) scale(0.985)', filter: 'blur(6px)' },
         { opacity: 1, transform: 'none', filter: 'blur(0)' },
       ], { duration: 620, easing: EASE_OUT, delay: startDelay + 55 * i, fill: 'backwards' });
     });
     const chips = Array.from(document.querySelectorAll('.pill')).filter(visible);
     chips.forEach((el, i) => {
-      el.animate([
+      anim(el, [
         { opacity: 0, transform: 'scale(0.6)' },
         { opacity: 1, transform: 'scale(1)' },
       ], { duration: 420, easing: EASE_POP, delay: startDelay + 260 + 70 * i, fill: 'backwards' });

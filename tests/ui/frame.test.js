@@ -60,6 +60,22 @@ test('document holds the frame in order, opens on Home and loads without errors'
   });
 });
 
+test('at load every status chip reads Checking, until its page draws it', async () => {
+  // The key card's chip stays so when the keys cannot be read.
+  await withPage({ answers: { get_keys: fail('cannot read the keys') } }, async (p) => {
+    const served = await p.page.evaluate(async () => {
+      const html = await (await fetch('/index.html')).text();
+      const doc = new DOMParser().parseFromString(html, 'text/html');
+      return Array.from(doc.querySelectorAll('.pill'), (c) => [c.closest('[id]').id, c.dataset.state, c.dataset.i18n, c.textContent]);
+    });
+    assert.ok(served.length >= 8);
+    for (const [card, ...chip] of served) assert.deepEqual(chip, ['unknown', 'checking', 'Checking'], card);
+    await p.waitForCall('get_keys');
+    await p.page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+    assert.deepEqual(await p.page.$eval('#urchin .pill', (c) => [c.dataset.state, c.textContent]), ['unknown', 'Checking']);
+  });
+});
+
 test('sidebar switches pages, marks the current one and remembers it across a restart', async () => {
   await withPage({}, async (p) => {
     await p.page.click('[data-nav="look"]');

@@ -356,3 +356,24 @@ test('while a check runs every Check button is disabled and the pressed one spin
     assert.deepEqual(await p.page.$$eval('.check-update', (b) => b.map((e) => [e.disabled, e.classList.contains('spinning')])), [[false, false], [false, false]]);
   });
 });
+
+test('in the narrowest window big numbers shrink to fit instead of being cut; wide again, they grow back', async () => {
+  const big = { ...HYPIXEL, wins: 123456, finalKills: 234567, gamesPlayed: 98765, winstreak: 1234 };
+  await withPage({ viewport: { width: 640, height: 600 }, answers: { my_profile: profile('Steve', { hypixel: big }) } }, async (p) => {
+    await show(p, 'Steve');
+    const values = () => p.page.$$eval('#profile-stats .stat-value', (l) => l.map((v) => ({
+      text: v.textContent, cut: v.scrollWidth > v.clientWidth, size: getComputedStyle(v).fontSize,
+    })));
+    const narrow = await values();
+    assert.deepEqual(narrow.filter((v) => v.cut).map((v) => v.text), []);
+    const wins = narrow.find((v) => v.text === '123,456');
+    assert.ok(parseFloat(wins.size) < 16, wins.size);
+    // Short values keep their full size.
+    assert.equal(narrow.find((v) => v.text === '1.20').size, '16px');
+
+    await p.page.setViewportSize({ width: 1000, height: 720 });
+    await p.page.waitForFunction(() => Array.from(document.querySelectorAll('#profile-stats .stat:not(.big) .stat-value'))
+      .every((v) => getComputedStyle(v).fontSize === '16px'));
+    assert.deepEqual((await values()).filter((v) => v.cut).map((v) => v.text), []);
+  });
+});

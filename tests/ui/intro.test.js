@@ -67,6 +67,26 @@ test('a key press or a pointer press on the splash ends the animation at once', 
   }
 });
 
+test('a key press during the flight leaves each element one settling motion, not two', async () => {
+  await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
+    await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
+    // The flight (and the page settling with its 260 ms delay) has begun, the splash is still up.
+    await p.page.clock.runFor(2000);
+    assert.equal((await frameState(p.page)).splash, true);
+    await p.page.keyboard.press('Space');
+    assert.equal((await frameState(p.page)).splash, false);
+    const doubled = await p.page.evaluate(() => {
+      const per = new Map();
+      for (const a of document.getAnimations()) {
+        const el = a.effect && a.effect.target;
+        if (el && a.playState !== 'finished') per.set(el, (per.get(el) || 0) + 1);
+      }
+      return Array.from(per).filter(([, n]) => n > 1).map(([el]) => el.className || el.tagName);
+    });
+    assert.deepEqual(doubled, []);
+  });
+});
+
 test('the splash never stays longer than 6 s', async () => {
   // A picture whose last square would land after 6 s.
   const slow = "window.NORVANE_WORDMARK = '<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 700 15\">"
