@@ -360,7 +360,9 @@
     setUpdateState('updating', { v: version });
     N.toast(tr('updating', { v: version }), 'info');
     showInstall(null);
-    return N.invoke('install_update').then(() => true, () => {
+    // A real install restarts the app before answering, so an answer means nothing was
+    // installed (the feed moved back, or an update run owns the work): look again.
+    return N.invoke('install_update').then(() => checkNow(null, false), () => {
       setUpdateState('offline');
       return false;
     });

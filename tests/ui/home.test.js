@@ -295,7 +295,9 @@ const chip = (p) => p.page.$eval('#update-pill', (c) => [c.dataset.state, c.text
 const line = (p) => p.page.textContent('#update-status');
 
 test('update row: Check finds a version that waits for Install; Install installs it', async () => {
-  await withPage({ answers: { check_update: { version: '1.2.0', notes: 'x' } } }, async (p) => {
+  // The real install restarts the app and never answers.
+  const answers = { check_update: { version: '1.2.0', notes: 'x' }, install_update: () => new Promise(() => {}) };
+  await withPage({ answers }, async (p) => {
     assert.equal(await line(p), 'Updates install by themselves. Nothing to download.');
     assert.equal(await p.page.textContent('#updates-version'), 'v1.0.0');
     await p.page.click('#updates-row .check-update');
@@ -314,6 +316,20 @@ test('update row: Check finds a version that waits for Install; Install installs
     const toasts = await toastTexts(p.page);
     assert.deepEqual(toasts.at(-1), { text: 'Installing Norvane 1.2.0. The app restarts in a moment.', kind: 'info' });
     assert.deepEqual(await p.page.$$eval('.install-update', (b) => b.map((e) => e.hidden)), [true, true]);
+  });
+});
+
+test('an install that answers without restarting checks again instead of staying on Installing', async () => {
+  let checks = 0;
+  const answers = { check_update: () => (++checks === 1 ? { version: '1.2.0' } : null), install_update: null };
+  await withPage({ answers }, async (p) => {
+    await p.page.click('#updates-row .check-update');
+    await p.page.click('#updates-row .install-update');
+    await p.waitForCall('install_update');
+    await p.page.waitForFunction(() => document.getElementById('update-pill').dataset.state === 'on');
+    assert.equal(checks, 2);
+    assert.equal(await line(p), 'You have the latest version (v1.0.0).');
+    assert.equal(await p.page.isEnabled('#updates-row .check-update'), true);
   });
 });
 
