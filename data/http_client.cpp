@@ -1,6 +1,8 @@
 #include "data/http_client.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -30,6 +32,27 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
     if (sink->file) return std::fwrite(data, 1, n, sink->file);
     sink->text->append(data, n);
     return n;
+}
+
+// Watches the header lines of a status-only request for the end of the final answer's head.
+struct HeadWatch {
+    long status = 0;
+    bool complete = false;
+};
+
+size_t read_head(char* data, size_t size, size_t count, void* user) {
+    auto* watch = static_cast<HeadWatch*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        const auto space = line.find(' ');
+        if (space != std::string_view::npos)
+            watch->status = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+    } else if ((line == "\r\n" || line == "\n") && watch->status >= 200) {
+        // An interim 1xx answer is followed by the real one; after the real head we stop.
+        watch->complete = true;
+        return 0;
+    }
+    return size * count;
 }
 
 } // namespace
@@ -123,6 +146,13 @@ std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& req
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    HeadWatch head;
+    if (request.status_only) {
+        // A proxy's answer to CONNECT must not pass for the service's own.
+        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_head);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+    }
     if (request.method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "POST") {
@@ -142,6 +172,11 @@ std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& req
     // The handle must not keep pointers into this call's locals.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (request.status_only && head.complete) {
+        // Stopping after the head is how the transfer was meant to end.
+        response.status = head.status;
+        return response;
+    }
     if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     return response;

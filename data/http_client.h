@@ -27,6 +27,8 @@ struct HttpRequest {
     std::string body;
     // Bodies longer than this end the transfer as a failure; 0 means no limit.
     std::size_t max_body = 0;
+    // The answer is complete once its status and headers are in; the body is never read.
+    bool status_only = false;
 };
 
 struct HttpResponse {

@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/data_folder.h"
 #include "data/http_client.h"
+#include "data/keys.h"
 #include "data/name_rule.h"
 #include "data/stats_client.h"
 #include "norvane/build_config.h"
@@ -11,12 +12,22 @@ namespace norvane {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const char* space = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
+// The UUID as one path segment: whatever the lookup answered cannot reach another path.
+std::string path_segment(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
 }
 
 struct Lookup {
@@ -47,7 +58,7 @@ Lookup look_up_name(const HttpClient& client, const std::string& origin, const s
 
 Json face(const HttpClient& client, const std::string& origin, const std::string& uuid) {
     HttpRequest request;
-    request.url = origin + "/avatar/" + uuid + "/64";
+    request.url = origin + "/avatar/" + path_segment(uuid) + "/64";
     // Larger faces stop the transfer early instead of being read whole.
     request.max_body = max_face_bytes;
     auto answer = client.send(request);
@@ -90,7 +101,8 @@ ProfileOrigins configured_profile_origins() {
 
 std::expected<Json, std::string> look_up_profile(std::string_view given,
                                                  const ProfileOrigins& origins) {
-    const std::string name(trim(given));
+    // Names pasted from a web page often carry a no-break space along.
+    const std::string name(trim_white_space(given));
     if (!is_minecraft_name(name)) return std::unexpected(not_a_name);
     const HttpClient client =
         HttpClient::create_or_fallback({std::chrono::seconds(8), app_user_agent});

@@ -6,6 +6,22 @@ namespace norvane {
 
 namespace {
 
+// Deeper answers are refused: copying or encoding them would recurse once per level.
+constexpr int max_answer_depth = 512;
+
+// Parses an answer body; discarded when it is not JSON or nests past the limit.
+Json parse_answer(std::string_view body) {
+    bool too_deep = false;
+    auto callback = [&](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start ||
+                           event == Json::parse_event_t::array_start;
+        if (opens && depth >= max_answer_depth) too_deep = true;
+        return !too_deep;
+    };
+    Json answer = Json::parse(body.begin(), body.end(), callback, /*allow_exceptions=*/false);
+    return too_deep ? Json(Json::value_t::discarded) : answer;
+}
+
 std::optional<Json> post_stats(const HttpClient& client, std::string_view origin,
                                std::string_view path, const char* member, const std::string& value,
                                const std::string& key) {
@@ -25,7 +41,7 @@ std::optional<Json> post_stats(const HttpClient& client, std::string_view origin
 } // namespace
 
 std::optional<Json> stats_from_answer(std::string_view body, const std::string& key) {
-    Json answer = Json::parse(body, nullptr, false);
+    Json answer = parse_answer(body);
     if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
     auto players = answer.find("players");
     if (players == answer.end() || !players->is_object()) return std::nullopt;
@@ -58,6 +74,7 @@ bool check_service_health(std::string_view origin) {
     if (!client) return false;
     HttpRequest request;
     request.url = std::string(origin) + "/v1/health";
+    request.status_only = true;
     auto answer = client->send(request);
     return answer && answer->status >= 200 && answer->status <= 299;
 }

@@ -32,8 +32,11 @@ class HostileFilesTest : public test::TempEnvTest, public ::testing::WithParamIn
 TEST_P(HostileFilesTest, ReadersAnswerTheirDefaults) {
     const auto& c = GetParam();
     const std::string content = c.make();
-    for (const char* name : {"keys.json", "appearance.json", "live.json"})
+    for (const char* name : {"keys.json", "appearance.json", "live.json", "me.json"})
         test::write_text(data() / name, content);
+
+    // None of the files names a player.
+    EXPECT_EQ(invoke("my_name"), CommandResult(Json(nullptr)));
 
     auto keys = invoke("get_keys");
     ASSERT_TRUE(keys.has_value());

@@ -74,6 +74,27 @@ TEST_F(ProfileTest, FullLookupInOrderWithRecordMembersInOrder) {
         EXPECT_EQ(r.header("user-agent"), "Norvane-app/1.0.0");
 }
 
+TEST_F(ProfileTest, UnicodeWhiteSpaceAroundTheNameIsRemoved) {
+    // No-break space before, ideographic space and a line break after.
+    Json record = look_up("\xC2\xA0Notch\xE3\x80\x80\n");
+    EXPECT_EQ(record["name"], "Notch");
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(paths()[0], "GET /users/profiles/minecraft/Notch");
+}
+
+TEST_F(ProfileTest, LookupIdStaysOnePathSegmentOfTheFaceAddress) {
+    const std::string odd = "../../v1/crash?x=1#y";
+    services.lookup = Reply{200, R"({"id":")" + odd + R"(","name":"Notch"})"};
+    services.hypixel = Reply{200, R"({"players":{")" + odd + R"(":{"status":"ok","stats":{}}}})"};
+    Json record = look_up("Notch");
+    EXPECT_EQ(record["hypixel"], Json::object());
+    EXPECT_TRUE(record["head"].is_string());
+    ASSERT_EQ(seen.size(), 4u);
+    // The stats service gets the id as it came; the face address cannot be steered by it.
+    EXPECT_EQ(seen[1].body, R"({"uuids":[")" + odd + R"("]})");
+    EXPECT_EQ(paths()[3], "GET /avatar/%2E%2E%2F%2E%2E%2Fv1%2Fcrash%3Fx%3D1%23y/64");
+}
+
 struct NoAccountCase {
     const char* label;
     int status;

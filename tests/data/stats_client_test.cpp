@@ -119,11 +119,25 @@ TEST(StatsRequests, AnswerNotCompleteWithinTheLimitGivesNothing) {
     EXPECT_FALSE(fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd"));
 }
 
+TEST(StatsRequests, AnswerNestedPastAnyUseGivesNothing) {
+    // Copying or encoding a value this deep would run out of stack.
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    LoopbackServer server([&](const SeenRequest&) {
+        return Reply{200, R"({"players":{"u":{"status":"ok","stats":)" + deep + "}}}"};
+    });
+    EXPECT_FALSE(fetch_hypixel_stats(profile_client(), server.origin(), "u"));
+    // Ordinary nesting still comes through.
+    EXPECT_EQ(dump_compact(*stats_from_answer(
+                  R"({"players":{"u":{"status":"ok","stats":{"a":[[[{"b":[1]}]]]}}}})", "u")),
+              R"({"a":[[[{"b":[1]}]]]})");
+}
+
 struct HealthCase {
     const char* label;
     int status;
     bool silent;
     bool up;
+    bool body_never_comes = false;
 };
 
 class Health : public ::testing::TestWithParam<HealthCase> {};
@@ -131,8 +145,9 @@ class Health : public ::testing::TestWithParam<HealthCase> {};
 TEST_P(Health, UpOnlyOnSuccessStatus) {
     const auto& c = GetParam();
     LoopbackServer server([&](const SeenRequest&) {
-        Reply r{c.status, ""};
+        Reply r{c.status, c.body_never_comes ? "{}" : ""};
         r.silent = c.silent;
+        r.stall_after_headers = c.body_never_comes;
         return r;
     });
     EXPECT_EQ(check_service_health(server.origin()), c.up);
@@ -144,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Health,
                                            HealthCase{"notFound404", 404, false, false},
                                            HealthCase{"unavailable503", 503, false, false},
                                            HealthCase{"redirect301", 301, false, false},
-                                           HealthCase{"silence", 200, true, false}),
+                                           HealthCase{"silence", 200, true, false},
+                                           // Only the status counts, so a body is never waited for.
+                                           HealthCase{"okBodyNeverComes", 200, false, true, true},
+                                           HealthCase{"unavailableBodyNeverComes", 503, false,
+                                                      false, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(HealthRequest, IsAPlainGetWithoutClientHeader) {
