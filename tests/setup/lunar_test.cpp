@@ -213,6 +213,60 @@ TEST_F(LunarTest, BackupFolderThatCannotBeCreatedStopsTheEdit) {
     EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Dz"}})");
 }
 
+TEST_F(LunarTest, BackupAndWriteFailuresLeaveTheSettingsFileAsItWas) {
+    const std::string original = R"({"settings": {"jvmArgs": "-Xmx1G"}})";
+    write_text(settings(), original);
+    const ArgumentEdit edit = [](std::string_view a) {
+        return add_agent_argument(a, "/n/norvane-agent.jar");
+    };
+    // A folder where the backup file goes.
+    write_text(backups() / "lunar-launcher-7.json" / "inside", "x");
+    auto no_backup = edit_lunar_settings(settings(), backups(), edit, 7);
+    ASSERT_FALSE(no_backup.has_value());
+    EXPECT_EQ(no_backup.error(), "cannot back up Lunar's settings: Is a directory");
+    EXPECT_EQ(read_text(settings()), original);
+
+    // A folder where the temporary file goes: the backup is made, the settings stay.
+    write_text(fs::path(settings().string() + ".norvane-tmp") / "inside", "x");
+    auto no_write = edit_lunar_settings(settings(), backups(), edit, 8);
+    ASSERT_FALSE(no_write.has_value());
+    EXPECT_EQ(no_write.error(), "cannot write Lunar's settings: Is a directory");
+    EXPECT_EQ(read_text(settings()), original);
+    EXPECT_EQ(read_text(backups() / "lunar-launcher-8.json"), original);
+}
+
+TEST_F(LunarTest, EnablePutsTheModIntoForgeModeProfilesAndDisableTakesItOut) {
+    write_text(root / "resources" / "norvane-forge.jar", "mod bytes v1");
+    const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
+    write_text(forge_mode / "norvane-0.9.0-forge.jar", "old mod");
+    write_text(forge_mode / "OptiFine.jar", "other");
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+
+    auto enabled = lunar_enable();
+    ASSERT_TRUE(enabled.has_value()) << enabled.error();
+    EXPECT_EQ(read_text(forge_mode / "norvane-1.0.0-forge.jar"), "mod bytes v1");
+    EXPECT_FALSE(fs::exists(forge_mode / "norvane-0.9.0-forge.jar"));
+
+    auto disabled = lunar_disable();
+    ASSERT_TRUE(disabled.has_value()) << disabled.error();
+    EXPECT_EQ(*disabled, "Norvane removed from Lunar.");
+    EXPECT_FALSE(fs::exists(forge_mode / "norvane-1.0.0-forge.jar"));
+    EXPECT_EQ(read_text(forge_mode / "OptiFine.jar"), "other");
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"], "-Xmx1G");
+    EXPECT_TRUE(fs::exists(data() / "norvane-agent.jar")) << "OneClient may still load it";
+}
+
+TEST_F(LunarTest, EnableSucceedsWithoutTheAppModForForgeModeProfiles) {
+    const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
+    fs::create_directories(forge_mode);
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    auto enabled = lunar_enable(); // the resources hold no mod jar
+    ASSERT_TRUE(enabled.has_value()) << enabled.error();
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"],
+              "-Xmx1G " + agent_arg());
+    EXPECT_TRUE(fs::is_empty(forge_mode));
+}
+
 TEST_F(LunarTest, RefusesWhileTheLauncherRuns) {
     write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
     // A real process whose executable is named like Lunar's launcher.
