@@ -4,6 +4,8 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,51 @@ TEST_F(LunarTest, BackupFolderThatCannotBeCreatedStopsTheEdit) {
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().starts_with("cannot create the backup folder: ")) << r.error();
     EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Dz"}})");
+}
+
+// lunar_disable's answer as an ordinary user sees it: root reads any file, so as root the call
+// runs in a child process that first gives up root.
+std::string disable_as_ordinary_user() {
+    if (::geteuid() != 0) {
+        auto r = lunar_disable();
+        return r ? *r : r.error();
+    }
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        std::string answer = "cannot drop root";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            auto r = lunar_disable();
+            answer = r ? *r : r.error();
+        }
+        (void)!::write(pipe_fds[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string answer;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) answer.append(buffer, n);
+    ::close(pipe_fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return answer;
+}
+
+TEST_F(LunarTest, UnreadableSettingsGiveTheSystemsReason) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    // Every folder on the way can be entered; only the file itself is closed.
+    for (fs::path folder = settings().parent_path();; folder = folder.parent_path()) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        if (folder == root) break;
+    }
+    fs::permissions(settings(), fs::perms::none);
+    EXPECT_EQ(disable_as_ordinary_user(), "cannot read Lunar's settings: Permission denied");
+    fs::permissions(settings(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
 }
 
 TEST_F(LunarTest, BackupAndWriteFailuresLeaveTheSettingsFileAsItWas) {
