@@ -303,6 +303,26 @@ TEST_F(LunarTest, EnablePutsTheModIntoForgeModeProfilesAndDisableTakesItOut) {
     EXPECT_TRUE(fs::exists(data() / "norvane-agent.jar")) << "OneClient may still load it";
 }
 
+TEST_F(LunarTest, DisableReportsAForgeModeJarThatCannotBeRemoved) {
+    write_text(root / "resources" / "norvane-forge.jar", "mod bytes v1");
+    const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
+    fs::create_directories(forge_mode);
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    ASSERT_TRUE(lunar_enable().has_value());
+    const auto jar = forge_mode / "norvane-1.0.0-forge.jar";
+    ASSERT_TRUE(fs::exists(jar));
+    // An immutable file cannot be deleted, not even by root: it stands for a jar the game holds.
+    if (norvane::test::run_program("chattr", {"+i", jar.string()}).status != 0)
+        GTEST_SKIP() << "this file system has no immutable files";
+    auto disabled = lunar_disable();
+    (void)norvane::test::run_program("chattr", {"-i", jar.string()});
+    ASSERT_FALSE(disabled.has_value());
+    EXPECT_EQ(disabled.error(),
+              "cannot remove the Norvane mod (is the game running?): Operation not permitted");
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"], "-Xmx1G")
+        << "the settings are already changed";
+}
+
 TEST_F(LunarTest, EnableSucceedsWithoutTheAppModForForgeModeProfiles) {
     const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
     fs::create_directories(forge_mode);
