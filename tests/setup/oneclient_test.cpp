@@ -171,6 +171,20 @@ TEST_F(OneClientTest, BackupFailuresStopBeforeTheDatabaseIsOpened) {
     EXPECT_EQ(profiles(db()), before);
 }
 
+TEST_F(OneClientTest, ADatabaseThatCannotBeWrittenIsNotSaved) {
+    make_database(db(), rows);
+    const auto before = profiles(db());
+    // An immutable file opens read-only even for root, as a write-protected database does.
+    if (norvane::test::run_program("chattr", {"+i", db().string()}).status != 0)
+        GTEST_SKIP() << "this file system has no immutable files";
+    auto r = oneclient_enable();
+    (void)norvane::test::run_program("chattr", {"-i", db().string()});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "cannot save OneClient's settings: attempt to write a readonly database");
+    EXPECT_EQ(profiles(db()), before);
+    EXPECT_FALSE(fs::is_empty(data() / "backups")) << "the backup copy was made first";
+}
+
 TEST_F(OneClientTest, RefusesWhileTheLauncherRuns) {
     make_database(db(), rows);
     const auto before = profiles(db());
@@ -222,7 +236,7 @@ TEST_P(OneClientLockTest, ConcurrentWriter) {
         EXPECT_EQ(profiles(db())["a"], "-Xmx2G -javaagent:/x/norvane-agent.jar|2048|/j");
     } else {
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error(), "database is locked");
+        EXPECT_EQ(r.error(), "cannot save OneClient's settings: database is locked");
         // Wait for the holder to let go, then check nothing changed.
         for (int i = 0; i < 300 && platform::process_alive(*holder); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
