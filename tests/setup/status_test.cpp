@@ -56,6 +56,15 @@ TEST_F(StatusTest, EverythingInstalledInTheFieldOrder) {
     EXPECT_EQ(dump_compact(*status), dump_compact(expected));
 }
 
+TEST_F(StatusTest, AFolderNameThatIsNotUtf8IsShownLossily) {
+    fs::create_directories(roaming / ".minecraft-\xff");
+    auto status = invoke("status");
+    ASSERT_TRUE(status);
+    ASSERT_EQ((*status)["gameDirs"].size(), 1u);
+    EXPECT_NE(dump_compact(*status).find("/.minecraft-\xEF\xBF\xBD\""), std::string::npos)
+        << "the byte is replaced, the answer still goes out";
+}
+
 TEST_F(StatusTest, WithoutAppDataNoGameFoldersAndNoBadlion) {
     write_text(roaming / ".minecraft" / "mods" / "norvane-1.0.0-forge.jar", "x");
     fs::create_directories(roaming / "Badlion Client");
