@@ -148,6 +148,8 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     auto appdata = appdata_folder();
     if (!appdata) return std::unexpected("cannot find your Minecraft folder on this system");
     constexpr const char* not_listed = "Pick one of the Minecraft folders listed by Norvane.";
+    // The system would cut the path at a NUL, so the checked folder is not the one written to.
+    if (game_dir.find('\0') != std::string::npos) return std::unexpected(not_listed);
     auto parts = components(fs::path(game_dir));
     if (parts.size() < 2) return std::unexpected(not_listed);
     const fs::path name = parts.back();

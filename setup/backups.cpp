@@ -9,6 +9,7 @@
 #include "app/json_lossless.h"
 #include "platform/platform.h"
 #include "setup/clients.h"
+#include "setup/folder_listing.h"
 #include "setup/lunar.h"
 
 namespace norvane {
@@ -110,10 +111,11 @@ std::vector<BackupEntry> backup_list() {
     std::vector<BackupEntry> entries;
     auto folder = settings_backups_folder();
     if (!folder) return entries;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(*folder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    // Listed by name, as Windows does, so backups of the same second keep one order everywhere.
+    auto listing = list_folder(*folder);
+    if (!listing) return entries;
+    for (const auto& path : *listing) {
+        std::string name = path.filename().string();
         if (auto at = time_from_name(name)) entries.push_back({std::move(name), *at});
     }
     std::stable_sort(entries.begin(), entries.end(),

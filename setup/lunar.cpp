@@ -1,6 +1,8 @@
 #include "setup/lunar.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -42,6 +44,21 @@ bool holds_white_space(std::string_view text) {
 
 std::string system_error(const std::error_code& ec) { return os_error_text(ec); }
 
+// The whole file, or why the system would not give it (denied, a folder, missing...).
+std::expected<std::string, std::error_code> read_text_file(const std::filesystem::path& file) {
+    errno = 0;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return std::unexpected(std::error_code(errno, std::generic_category()));
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    if (err != 0) return std::unexpected(std::error_code(err, std::generic_category()));
+    return text;
+}
+
 } // namespace
 
 int64_t now_seconds() {
@@ -73,16 +90,8 @@ edit_lunar_settings(const std::filesystem::path& settings_file,
                     const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
                     int64_t seconds) {
     namespace fs = std::filesystem;
-    auto text = read_file(settings_file);
-    if (!text) {
-        std::error_code ec;
-        const auto st = fs::status(settings_file, ec);
-        const std::error_code why = ec ? ec
-                                  : fs::is_directory(st)
-                                      ? std::make_error_code(std::errc::is_a_directory)
-                                      : std::make_error_code(std::errc::io_error);
-        return std::unexpected("cannot read Lunar's settings: " + system_error(why));
-    }
+    auto text = read_text_file(settings_file);
+    if (!text) return std::unexpected("cannot read Lunar's settings: " + system_error(text.error()));
     auto parsed = parse_json_lossless(*text);
     if (!parsed.value) return std::unexpected("Lunar's settings are not valid JSON: " + parsed.error);
     Json& doc = *parsed.value;

@@ -67,8 +67,14 @@ edit_oneclient_database(const fs::path& database, const fs::path& backups_folder
 
     // IMMEDIATE, not DEFERRED: SQLite never waits when a read transaction upgrades to a write,
     // so a deferred transaction would fail at once against a writer instead of waiting 5 s.
-    if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    // The write lock is taken here rather than at the first UPDATE, so a lock still held by
+    // OneClient after the wait is the failure to save that the player would otherwise see.
+    if (const int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+            return std::unexpected("cannot save OneClient's settings: " + c.error());
         return std::unexpected(c.error());
+    }
     c.in_transaction = true;
 
     auto profiles = query_oneclient_189_profiles(c.db);

@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ForgeCase{"upper case", ".Minecraft", pick},
                       ForgeCase{"nested", ".minecraft/versions", pick},
                       ForgeCase{"climbing out", ".minecraft/../.minecraft", pick},
+                      ForgeCase{"NUL in the name", std::string(".minecraft\0-x", 13), pick},
                       ForgeCase{"missing", ".minecraft-new", "<dir> is not a folder"},
                       ForgeCase{"a file", ".minecraft-file", "<dir> is not a folder"}));
 

@@ -126,6 +126,16 @@ TEST_F(AgentJarTest, ANewVersionStartsCountingAfresh) {
     EXPECT_FALSE(health->healthy);
 }
 
+TEST_F(AgentJarTest, ADamagedHealthFileIsWrittenAfresh) {
+    write_text(data() / "health-lunar.json", R"({"version": "1.0\uZZZZ", "starts": 5})");
+    ASSERT_EQ(play(resources / agent_jar_name, {".lunarclient"}).status, 0);
+    auto health = read_health(data() / "health-lunar.json");
+    ASSERT_TRUE(health) << read_text(data() / "health-lunar.json");
+    EXPECT_EQ(health->version, app_version);
+    EXPECT_EQ(health->starts, 1u);
+    EXPECT_EQ(health->jar, sha256_hex(resources / agent_jar_name));
+}
+
 TEST_F(AgentJarTest, ModWritesTheForgeHealthFileWithTheModsDigest) {
     ASSERT_EQ(play(resources / mod_jar_name, {"fml"}).status, 0);
     auto health = read_health(data() / "health-forge.json");

@@ -89,6 +89,20 @@ TEST_F(BackupsTest, ListTakesTheTimeFromTheName) {
     EXPECT_EQ(json[1].dump(), R"({"name":"norvane-settings-+15.json","at":15})");
 }
 
+TEST_F(BackupsTest, BackupsOfTheSameSecondKeepTheirNameOrder) {
+    for (const char* n : {"norvane-settings-12.json", "norvane-settings-012.json",
+                          "norvane-settings-+12.json", "norvane-settings-0012.json",
+                          "norvane-settings-13.json"})
+        write_text(folder() / n, "{}");
+    std::vector<std::string> names;
+    for (const auto& e : backup_list()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"norvane-settings-13.json",
+                                               "norvane-settings-+12.json",
+                                               "norvane-settings-0012.json",
+                                               "norvane-settings-012.json",
+                                               "norvane-settings-12.json"}));
+}
+
 TEST_F(BackupsTest, RestoreWritesOnlyKnownTargets) {
     write_text(folder() / "norvane-settings-1.json",
                R"({"files": {"mod/norvane.json": {"x": 1.10}, "mod/../x.json": {}, "app/keys.json": {"k": 1},)"

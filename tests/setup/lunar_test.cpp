@@ -4,6 +4,8 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,125 @@ TEST_F(LunarTest, BackupFolderThatCannotBeCreatedStopsTheEdit) {
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().starts_with("cannot create the backup folder: ")) << r.error();
     EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Dz"}})");
+}
+
+// lunar_disable's answer as an ordinary user sees it: root reads any file, so as root the call
+// runs in a child process that first gives up root.
+std::string disable_as_ordinary_user() {
+    if (::geteuid() != 0) {
+        auto r = lunar_disable();
+        return r ? *r : r.error();
+    }
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        std::string answer = "cannot drop root";
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            auto r = lunar_disable();
+            answer = r ? *r : r.error();
+        }
+        (void)!::write(pipe_fds[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string answer;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) answer.append(buffer, n);
+    ::close(pipe_fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return answer;
+}
+
+TEST_F(LunarTest, UnreadableSettingsGiveTheSystemsReason) {
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    // Every folder on the way can be entered; only the file itself is closed.
+    for (fs::path folder = settings().parent_path();; folder = folder.parent_path()) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        if (folder == root) break;
+    }
+    fs::permissions(settings(), fs::perms::none);
+    EXPECT_EQ(disable_as_ordinary_user(), "cannot read Lunar's settings: Permission denied");
+    fs::permissions(settings(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+}
+
+TEST_F(LunarTest, BackupAndWriteFailuresLeaveTheSettingsFileAsItWas) {
+    const std::string original = R"({"settings": {"jvmArgs": "-Xmx1G"}})";
+    write_text(settings(), original);
+    const ArgumentEdit edit = [](std::string_view a) {
+        return add_agent_argument(a, "/n/norvane-agent.jar");
+    };
+    // A folder where the backup file goes.
+    write_text(backups() / "lunar-launcher-7.json" / "inside", "x");
+    auto no_backup = edit_lunar_settings(settings(), backups(), edit, 7);
+    ASSERT_FALSE(no_backup.has_value());
+    EXPECT_EQ(no_backup.error(), "cannot back up Lunar's settings: Is a directory");
+    EXPECT_EQ(read_text(settings()), original);
+
+    // A folder where the temporary file goes: the backup is made, the settings stay.
+    write_text(fs::path(settings().string() + ".norvane-tmp") / "inside", "x");
+    auto no_write = edit_lunar_settings(settings(), backups(), edit, 8);
+    ASSERT_FALSE(no_write.has_value());
+    EXPECT_EQ(no_write.error(), "cannot write Lunar's settings: Is a directory");
+    EXPECT_EQ(read_text(settings()), original);
+    EXPECT_EQ(read_text(backups() / "lunar-launcher-8.json"), original);
+}
+
+TEST_F(LunarTest, EnablePutsTheModIntoForgeModeProfilesAndDisableTakesItOut) {
+    write_text(root / "resources" / "norvane-forge.jar", "mod bytes v1");
+    const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
+    write_text(forge_mode / "norvane-0.9.0-forge.jar", "old mod");
+    write_text(forge_mode / "OptiFine.jar", "other");
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+
+    auto enabled = lunar_enable();
+    ASSERT_TRUE(enabled.has_value()) << enabled.error();
+    EXPECT_EQ(read_text(forge_mode / "norvane-1.0.0-forge.jar"), "mod bytes v1");
+    EXPECT_FALSE(fs::exists(forge_mode / "norvane-0.9.0-forge.jar"));
+
+    auto disabled = lunar_disable();
+    ASSERT_TRUE(disabled.has_value()) << disabled.error();
+    EXPECT_EQ(*disabled, "Norvane removed from Lunar.");
+    EXPECT_FALSE(fs::exists(forge_mode / "norvane-1.0.0-forge.jar"));
+    EXPECT_EQ(read_text(forge_mode / "OptiFine.jar"), "other");
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"], "-Xmx1G");
+    EXPECT_TRUE(fs::exists(data() / "norvane-agent.jar")) << "OneClient may still load it";
+}
+
+TEST_F(LunarTest, DisableReportsAForgeModeJarThatCannotBeRemoved) {
+    write_text(root / "resources" / "norvane-forge.jar", "mod bytes v1");
+    const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
+    fs::create_directories(forge_mode);
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    ASSERT_TRUE(lunar_enable().has_value());
+    const auto jar = forge_mode / "norvane-1.0.0-forge.jar";
+    ASSERT_TRUE(fs::exists(jar));
+    // An immutable file cannot be deleted, not even by root: it stands for a jar the game holds.
+    if (norvane::test::run_program("chattr", {"+i", jar.string()}).status != 0)
+        GTEST_SKIP() << "this file system has no immutable files";
+    auto disabled = lunar_disable();
+    (void)norvane::test::run_program("chattr", {"-i", jar.string()});
+    ASSERT_FALSE(disabled.has_value());
+    EXPECT_EQ(disabled.error(),
+              "cannot remove the Norvane mod (is the game running?): Operation not permitted");
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"], "-Xmx1G")
+        << "the settings are already changed";
+}
+
+TEST_F(LunarTest, EnableSucceedsWithoutTheAppModForForgeModeProfiles) {
+    const auto forge_mode = home / ".lunarclient" / "profiles" / "pvp" / "mods" / "forge-1.8.9";
+    fs::create_directories(forge_mode);
+    write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx1G"}})");
+    auto enabled = lunar_enable(); // the resources hold no mod jar
+    ASSERT_TRUE(enabled.has_value()) << enabled.error();
+    EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"],
+              "-Xmx1G " + agent_arg());
+    EXPECT_TRUE(fs::is_empty(forge_mode));
 }
 
 TEST_F(LunarTest, RefusesWhileTheLauncherRuns) {

@@ -1,5 +1,6 @@
 #include "setup/oneclient.h"
 
+#include <csignal>
 #include <map>
 #include <thread>
 
@@ -149,6 +150,67 @@ TEST_F(OneClientTest, MissingOrBrokenDatabase) {
               "cannot find your local app data folder on this system");
 }
 
+TEST_F(OneClientTest, BackupFailuresStopBeforeTheDatabaseIsOpened) {
+    make_database(db(), rows);
+    const auto before = profiles(db());
+    const ArgumentEdit edit = [](std::string_view a) {
+        return add_agent_argument(a, "/x/norvane-agent.jar");
+    };
+    // A file where the backups folder goes: the system's text alone.
+    write_text(root / "blocked", "x");
+    auto no_folder = edit_oneclient_database(db(), root / "blocked" / "backups", edit, 3);
+    ASSERT_FALSE(no_folder.has_value());
+    EXPECT_EQ(no_folder.error(), "Not a directory");
+
+    // A folder where the backup copy goes.
+    write_text(data() / "backups" / "oneclient-user_data-4.db" / "inside", "x");
+    auto no_copy = edit_oneclient_database(db(), data() / "backups", edit, 4);
+    ASSERT_FALSE(no_copy.has_value());
+    EXPECT_TRUE(no_copy.error().starts_with("cannot back up OneClient's settings: "))
+        << no_copy.error();
+    EXPECT_EQ(profiles(db()), before);
+}
+
+TEST_F(OneClientTest, ADatabaseThatCannotBeWrittenIsNotSaved) {
+    make_database(db(), rows);
+    const auto before = profiles(db());
+    // An immutable file opens read-only even for root, as a write-protected database does.
+    if (norvane::test::run_program("chattr", {"+i", db().string()}).status != 0)
+        GTEST_SKIP() << "this file system has no immutable files";
+    auto r = oneclient_enable();
+    (void)norvane::test::run_program("chattr", {"-i", db().string()});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "cannot save OneClient's settings: attempt to write a readonly database");
+    EXPECT_EQ(profiles(db()), before);
+    EXPECT_FALSE(fs::is_empty(data() / "backups")) << "the backup copy was made first";
+}
+
+TEST_F(OneClientTest, RefusesWhileTheLauncherRuns) {
+    make_database(db(), rows);
+    const auto before = profiles(db());
+    // A real process whose executable is named like OneClient's launcher.
+    fs::create_directories(root / "bin");
+    fs::copy_file("/bin/sleep", root / "bin" / "oneclient_app");
+    auto pid = platform::spawn_detached((root / "bin" / "oneclient_app").string(), {"30"});
+    ASSERT_TRUE(pid.has_value());
+    bool seen = false;
+    for (int i = 0; i < 250 && !seen; ++i) {
+        // Right after the start it may still carry the test's name.
+        for (const auto& p : platform::processes())
+            seen = seen || (p.pid == *pid && p.name == "oneclient_app");
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(seen);
+    const char* sentence =
+        "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.";
+    EXPECT_EQ(oneclient_enable().error(), sentence);
+    EXPECT_EQ(oneclient_disable().error(), sentence);
+    ::kill(static_cast<pid_t>(*pid), SIGKILL);
+    EXPECT_EQ(profiles(db()), before);
+    EXPECT_FALSE(fs::exists(data() / "norvane-agent.jar")) << "nothing is installed either";
+    EXPECT_FALSE(fs::exists(data() / "backups"));
+}
+
 // Another process holds the write lock: a short hold is waited out, a long one fails whole.
 class OneClientLockTest : public OneClientTest, public ::testing::WithParamInterface<int> {};
 
@@ -174,7 +236,7 @@ TEST_P(OneClientLockTest, ConcurrentWriter) {
         EXPECT_EQ(profiles(db())["a"], "-Xmx2G -javaagent:/x/norvane-agent.jar|2048|/j");
     } else {
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error(), "database is locked");
+        EXPECT_EQ(r.error(), "cannot save OneClient's settings: database is locked");
         // Wait for the holder to let go, then check nothing changed.
         for (int i = 0; i < 300 && platform::process_alive(*holder); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "app/command_table.h"
@@ -137,6 +139,57 @@ INSTANTIATE_TEST_SUITE_P(
                       RanCase{"numberVersion", R"({"version":1})", false, std::nullopt, true},
                       RanCase{"futureTime", R"({"version":"1.0.1"})", true, "1.0.1", false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SetupCheckTest, OneClientGroupSitsBetweenLunarAndForge) {
+    install_lunar(true);
+    install_forge();
+    // Two 1.8.9 profiles, only one loading the agent; the 1.20 profile does not count.
+    const auto db = roaming / "Polyfrost" / "OneClient" / "user_data.db";
+    fs::create_directories(db.parent_path());
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+    const std::string agent = "-javaagent:" + (data() / agent_jar_name).string();
+    const std::string sql =
+        "CREATE TABLE setting_profiles (name TEXT PRIMARY KEY, launch_args TEXT);"
+        "CREATE TABLE clusters (id INTEGER PRIMARY KEY, mc_version TEXT, setting_profile_name "
+        "TEXT);"
+        "INSERT INTO setting_profiles VALUES ('pvp', '" + agent + "'), ('plain', '-Xmx2G'),"
+        " ('modern', '" + agent + "');"
+        "INSERT INTO clusters (mc_version, setting_profile_name) VALUES ('1.8.9', 'pvp'),"
+        " ('1.8.9', 'plain'), ('1.20.4', 'modern');";
+    ASSERT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(conn);
+    health("health-fabric.json", Json{{"version", "1.0.0"}, {"jar", *file_sha256(resources / agent_jar_name)}},
+           std::chrono::minutes(5) + std::chrono::seconds(1));
+
+    auto checks = run();
+    EXPECT_EQ(ids(checks),
+              (std::vector<std::string>{"lunarInstalled", "lunarEnabled", "agentFile", "lunarRan",
+                                        "lunarLoaded", "oneclientEnabled", "oneclientRan",
+                                        "oneclientLoaded", "forgeInstalled", "forgeMod",
+                                        "forgeRan", "forgeLoaded", "server"}));
+    EXPECT_FALSE(find(checks, "oneclientEnabled").ok) << "the plain profile has no agent";
+    EXPECT_FALSE(find(checks, "oneclientEnabled").fixable);
+    const Check ran = find(checks, "oneclientRan");
+    EXPECT_TRUE(ran.ok);
+    EXPECT_EQ(ran.version, "1.0.0");
+    EXPECT_EQ(ran.minutesAgo, 5u);
+    EXPECT_TRUE(find(checks, "oneclientLoaded").ok);
+    EXPECT_FALSE(find(checks, "lunarRan").ok) << "the OneClient file says nothing about Lunar";
+
+    // The agent that ran in OneClient is not the app's own any more.
+    health("health-fabric.json", Json{{"jar", std::string(64, '0')}});
+    checks = run();
+    EXPECT_FALSE(find(checks, "oneclientLoaded").ok);
+    EXPECT_EQ(find(checks, "oneclientRan").version, std::nullopt);
+}
+
+TEST_F(SetupCheckTest, OneClientWithoutA189ProfileHasNoGroup) {
+    const auto db = roaming / "Polyfrost" / "OneClient" / "user_data.db";
+    write_text(db, ""); // installed, but nothing to query
+    health("health-fabric.json", Json{{"version", "1.0.0"}});
+    EXPECT_EQ(ids(run()), (std::vector<std::string>{"lunarInstalled", "server"}));
+}
 
 TEST_F(SetupCheckTest, LoadedCheckComparesTheDigestExactly) {
     install_lunar(true);

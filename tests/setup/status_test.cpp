@@ -56,6 +56,15 @@ TEST_F(StatusTest, EverythingInstalledInTheFieldOrder) {
     EXPECT_EQ(dump_compact(*status), dump_compact(expected));
 }
 
+TEST_F(StatusTest, AFolderNameThatIsNotUtf8IsShownLossily) {
+    fs::create_directories(roaming / ".minecraft-\xff");
+    auto status = invoke("status");
+    ASSERT_TRUE(status);
+    ASSERT_EQ((*status)["gameDirs"].size(), 1u);
+    EXPECT_NE(dump_compact(*status).find("/.minecraft-\xEF\xBF\xBD\""), std::string::npos)
+        << "the byte is replaced, the answer still goes out";
+}
+
 TEST_F(StatusTest, WithoutAppDataNoGameFoldersAndNoBadlion) {
     write_text(roaming / ".minecraft" / "mods" / "norvane-1.0.0-forge.jar", "x");
     fs::create_directories(roaming / "Badlion Client");
@@ -113,14 +122,19 @@ TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) 
 }
 
 TEST_F(StatusTest, ForgeInstallThroughTheTable) {
-    write_text(roaming / ".minecraft" / "mods" / "norvane-0.9.0-forge.jar", "old");
+    const auto old_jar = roaming / ".minecraft" / "mods" / "norvane-0.9.0-forge.jar";
+    write_text(old_jar, "old");
+    // Rejected before the body runs: the old jar is still there.
+    auto rejected = invoke("forge_install");
+    ASSERT_FALSE(rejected) << "gameDir is required";
+    EXPECT_NE(rejected.error().find("gameDir"), std::string::npos) << rejected.error();
+    EXPECT_EQ(test::read_text(old_jar), "old");
+
     auto answer = invoke("forge_install", {{"gameDir", (roaming / ".minecraft").string()}});
     ASSERT_TRUE(answer) << answer.error();
     const auto jar = roaming / ".minecraft" / "mods" / "norvane-1.0.0-forge.jar";
     EXPECT_EQ(*answer, "Installed: " + jar.string());
-    EXPECT_FALSE(fs::exists(roaming / ".minecraft" / "mods" / "norvane-0.9.0-forge.jar"));
-    EXPECT_FALSE(invoke("forge_install")) << "gameDir is required";
-    EXPECT_FALSE(fs::exists(roaming / ".minecraft" / "mods" / "missing"));
+    EXPECT_FALSE(fs::exists(old_jar));
 }
 
 TEST_F(StatusTest, StartupAnswersTheNoticesAsObjects) {

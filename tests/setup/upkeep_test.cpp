@@ -81,7 +81,9 @@ TEST_P(HealthFileTest, MembersOfTheWrongTypeMeanNoHealth) {
     write_text(root / "h.json", GetParam().text);
     auto read = read_health(root / "h.json");
     ASSERT_EQ(read.has_value(), GetParam().valid) << GetParam().text;
-    if (read) EXPECT_EQ(read->starts, GetParam().starts);
+    if (read) {
+        EXPECT_EQ(read->starts, GetParam().starts);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

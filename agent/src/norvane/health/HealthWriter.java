@@ -202,7 +202,12 @@ public final class HealthWriter {
 
     private static String stringMember(String json, String name) {
         String raw = match(json, "\"" + name + "\"\\s*:\\s*\"((?:[^\"\\\\]|\\\\.)*)\"");
-        return raw == null ? null : unescape(raw);
+        try {
+            return raw == null ? null : unescape(raw);
+        } catch (NumberFormatException e) {
+            // A damaged file must not stop every later start from being recorded.
+            return null;
+        }
     }
 
     private static String match(String text, String regex) {
