@@ -67,7 +67,9 @@ test('start-up notices: all in one accent notification, in order, then a status 
 
 test('automatic checks: 20 s after start, then every 3 hours; install only with automatic updates on', async () => {
   for (const auto of [false, true]) {
-    await withPage({ clock: true, answers: { get_auto_update: auto, check_update: { version: '1.4.0', notes: '' } } }, async (p) => {
+    // The real install restarts the app and never answers.
+    const answers = { get_auto_update: auto, check_update: { version: '1.4.0', notes: '' }, install_update: () => new Promise(() => {}) };
+    await withPage({ clock: true, answers }, async (p) => {
       await p.page.clock.runFor(100);
       await p.waitForCall('get_auto_update');
       await p.page.clock.runFor(19000);
