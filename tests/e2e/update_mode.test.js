@@ -8,17 +8,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {
   build, testBinary, fixtures, userFolders, start, findAppWindow, windowInfo, waitFor,
+  resourcesBesideTestApp,
 } = require('./lib/app');
-
-// Like the shipped app, the test build takes its own agent and mod from resources/ beside it.
-function resourcesBesideTestApp() {
-  const beside = path.join(path.dirname(testBinary), 'resources');
-  try {
-    fs.symlinkSync(path.join(build, 'resources'), beside);
-  } catch (e) {
-    if (e.code !== 'EEXIST') throw e;
-  }
-}
 
 function mtimeOf(file) {
   try { return fs.statSync(file).mtimeMs; } catch (e) { return null; }
