@@ -1,9 +1,9 @@
 #include "app/crash.h"
 
-#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <thread>
 
 #include <unistd.h>
@@ -20,7 +20,7 @@ namespace {
 std::string g_version = "1.0.0";
 std::thread::id g_main_thread;
 thread_local std::string t_thread_name;
-std::atomic<bool> g_crashing{false};
+thread_local bool t_reporting = false;
 
 constexpr size_t max_report_chars = 3400;
 
@@ -47,15 +47,20 @@ std::string cut_chars(const std::string& text, size_t n) {
 }
 
 [[noreturn]] void write_report_and_exit(std::string_view where, std::string_view message) {
-    // A second failure while reporting (or on another thread) just ends the process.
-    if (g_crashing.exchange(true)) ::_exit(crash_exit_status);
+    // A failure inside the hook itself just ends the process.
+    if (t_reporting) ::_exit(crash_exit_status);
+    t_reporting = true;
     if (auto folder = data_folder()) {
         std::error_code ec;
         std::filesystem::create_directories(*folder / "crash", ec);
         const std::string report =
             build_crash_report(g_version, current_thread_name(), where, message);
-        (void)write_file_atomic(*folder / "crash" / "last.txt", report,
-                                *folder / "crash" / "last.txt.tmp");
+        // Threads failing together each write a temporary file of their own, so the report
+        // that lands is always one whole report.
+        const std::string temp =
+            "last.txt." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) +
+            ".tmp";
+        (void)write_file_atomic(*folder / "crash" / "last.txt", report, *folder / "crash" / temp);
     }
     ::_exit(crash_exit_status);
 }

@@ -130,12 +130,11 @@ void window_operation(AppWindow& window, const Json& message, Reply& reply) {
 
 void AppWindow::show() {
     if (!window) return;
-    if (config.focus_when_shown) {
-        gtk_widget_show(window);
-        focus();
-    } else {
-        gtk_widget_show(window);
-    }
+    // Showing a window that is already up changes nothing: the page's late first-show request
+    // must not bring back a window the player has just minimised.
+    if (gtk_widget_get_visible(window)) return;
+    gtk_widget_show(window);
+    if (config.focus_when_shown) focus();
 }
 
 void AppWindow::focus() {

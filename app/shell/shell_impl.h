@@ -28,7 +28,8 @@ struct AppWindow {
     void remember_press(GdkEvent* event);
     // Starts the window move once the pointer, button held, has really moved.
     void maybe_start_drag(double x_root, double y_root, bool button_held);
-    // Shows; takes the focus only when the window is meant to.
+    // Shows a hidden window, taking the focus only when the window is meant to; a window
+    // already up (minimised or not) is left as it is.
     void show();
     void focus();
 };

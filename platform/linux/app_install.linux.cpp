@@ -1,3 +1,6 @@
+#include <atomic>
+#include <mutex>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,13 +33,16 @@ std::expected<void, std::string> install_app_package(const fs::path& package,
                                                      const std::string& executable) {
     const fs::path parent = app_folder.parent_path();
     const std::string name = app_folder.filename().string();
-    const std::string tag = std::to_string(::getpid());
+    // Two installs may run at once: each unpacks into folders of its own.
+    static std::atomic<unsigned> installs{0};
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(++installs);
     const fs::path staging = parent / ("." + name + ".update-" + tag);
     const fs::path old = parent / ("." + name + ".old-" + tag);
     std::error_code ec;
     fs::remove_all(staging, ec);
     if (!fs::create_directory(staging, ec) || ec)
-        return std::unexpected("cannot install the update: " + ec.message());
+        return std::unexpected("cannot install the update: " +
+                               (ec ? ec.message() : staging.string() + " already exists"));
     auto fail = [&](std::string why) -> std::expected<void, std::string> {
         std::error_code ignored;
         fs::remove_all(staging, ignored);
@@ -51,6 +57,9 @@ std::expected<void, std::string> install_app_package(const fs::path& package,
     if (!fs::is_regular_file(staging / executable, ec))
         return fail("the package does not hold " + executable);
 
+    // The two renames of one swap must not interleave with another's.
+    static std::mutex swapping;
+    std::lock_guard lock(swapping);
     fs::remove_all(old, ec);
     fs::rename(app_folder, old, ec);
     if (ec) return fail(ec.message());

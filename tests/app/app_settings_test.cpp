@@ -137,6 +137,19 @@ TEST_F(AppSettingsTest, UnknownDataFolder) {
     EXPECT_EQ(call("set_channel", {{"channel", "x"}}).error(), "unknown channel");
 }
 
+TEST_F(AppSettingsTest, LeftoverTempFileFromAnInterruptedWrite) {
+    write_text(file(), R"({"channel": "beta"})");
+    write_text(data() / "app.json.tmp", "{\"channel\": \"sta");
+    EXPECT_EQ(*call("get_channel"), "beta");
+    EXPECT_EQ(*call("get_auto_update"), true);
+    ASSERT_EQ(*call("set_auto_update", {{"on", false}}), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(data() / "app.json.tmp"));
+    auto doc = parse_json_strict(read_text(file()));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(dump_compact(*doc),
+              R"({"channel":"beta","rolledBack":{},"overlay":false,"manualUpdates":true})");
+}
+
 TEST_F(AppSettingsTest, WriteFailureKeepsThePreviousFile) {
     ASSERT_EQ(*call("set_channel", {{"channel", "beta"}}), nullptr);
     const auto before = read_text(file());

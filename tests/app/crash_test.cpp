@@ -75,6 +75,18 @@ TEST_F(CrashTest, PoolThreadIsNamed) {
     EXPECT_EQ(l[4], "Error: thrown in a task");
 }
 
+TEST_F(CrashTest, TwoThreadsFailingAtOnceLeaveOneWholeReport) {
+    for (int round = 0; round < 20; ++round) {
+        std::filesystem::remove_all(data() / "crash");
+        auto r = run_program(norvane::test::built_program("crash_probe"), {"two-threads"});
+        EXPECT_EQ(r.status, 101);
+        ASSERT_TRUE(std::filesystem::exists(report())) << "round " << round << ": no report";
+        auto l = lines();
+        ASSERT_EQ(l.size(), 5u) << "round " << round;
+        EXPECT_TRUE(l[4] == "Error: first of two" || l[4] == "Error: second of two") << l[4];
+    }
+}
+
 TEST_F(CrashTest, LongMessageIsCutTo3400Characters) {
     run_program(norvane::test::built_program("crash_probe"), {"long"});
     EXPECT_EQ(read_text(report()).size(), 3400u);

@@ -62,13 +62,71 @@ TEST_F(InvokeTest, CrashTestEndsWith101AndAReport) {
     EXPECT_EQ(invoke({"last_crash"}).out, norvane::Json(report).dump() + "\n");
 }
 
-TEST(CommandRegistry, EveryCommandIsRegisteredOnce) {
+// The page-facing table: every name, how it runs and its declared arguments.
+struct Registered {
+    const char* name;
+    norvane::Runs runs;
+    std::vector<std::pair<std::string, norvane::ArgType>> args;
+};
+
+TEST(CommandRegistry, HoldsExactlyTheThirtyNineCommands) {
+    using norvane::ArgType;
+    constexpr auto Sync = norvane::Runs::Sync;
+    constexpr auto Async = norvane::Runs::Async;
+    const std::vector<Registered> expected = {
+        {"status", Sync, {}},
+        {"client_running", Sync, {{"target", ArgType::String}}},
+        {"close_client", Async, {{"target", ArgType::String}}},
+        {"startup", Sync, {}},
+        {"agent_install", Sync, {}},
+        {"forge_install", Sync, {{"gameDir", ArgType::String}}},
+        {"lunar_enable", Sync, {}},
+        {"lunar_disable", Sync, {}},
+        {"oneclient_enable", Sync, {}},
+        {"oneclient_disable", Sync, {}},
+        {"backup_create", Sync, {}},
+        {"backup_list", Sync, {}},
+        {"backup_restore", Sync, {{"name", ArgType::String}}},
+        {"backup_open_folder", Sync, {}},
+        {"setup_check", Async, {}},
+        {"setup_fix", Sync, {}},
+        {"my_profile", Async, {{"name", ArgType::String}}},
+        {"my_name", Sync, {}},
+        {"live_lobby", Sync, {}},
+        {"local_games", Sync, {}},
+        {"get_keys", Sync, {}},
+        {"set_key", Sync, {{"provider", ArgType::String}, {"key", ArgType::String}}},
+        {"remove_key", Sync, {{"provider", ArgType::String}}},
+        {"get_accent", Sync, {}},
+        {"set_accent", Sync, {{"accent", ArgType::String}, {"custom", ArgType::String}}},
+        {"set_tab_scale", Sync, {{"scale", ArgType::U32}}},
+        {"overlay_get", Sync, {}},
+        {"overlay_set", Sync, {{"on", ArgType::Bool}}},
+        {"overlay_snapshot", Sync, {}},
+        {"get_channel", Sync, {}},
+        {"set_channel", Sync, {{"channel", ArgType::String}}},
+        {"get_auto_update", Sync, {}},
+        {"set_auto_update", Sync, {{"on", ArgType::Bool}}},
+        {"check_update", Async, {}},
+        {"install_update", Async, {}},
+        {"last_crash", Sync, {}},
+        {"clear_crash", Sync, {}},
+        {"crash_test", Sync, {}},
+        {"open_link", Sync, {{"id", ArgType::String}}},
+    };
+    ASSERT_EQ(expected.size(), 39u);
     norvane::CommandTable table;
     norvane::register_all_commands(table); // a duplicate would end the process
-    for (const char* name : {"get_channel", "set_channel", "get_auto_update", "set_auto_update",
-                             "overlay_get", "overlay_set", "last_crash", "clear_crash",
-                             "crash_test", "open_link"})
-        EXPECT_NE(table.find(name), nullptr) << name;
+    EXPECT_EQ(table.names().size(), expected.size()) << "a command the pages do not know";
+    for (const auto& want : expected) {
+        SCOPED_TRACE(want.name);
+        const norvane::Command* got = table.find(want.name);
+        ASSERT_NE(got, nullptr) << "not registered";
+        EXPECT_EQ(got->runs, want.runs);
+        std::vector<std::pair<std::string, norvane::ArgType>> args;
+        for (const auto& spec : got->args) args.emplace_back(spec.name, spec.type);
+        EXPECT_EQ(args, want.args);
+    }
 }
 
 } // namespace

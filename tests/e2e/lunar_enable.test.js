@@ -5,19 +5,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { build, testBinary, userFolders, waitFor } = require('./lib/app');
+const { userFolders, waitFor, resourcesBesideTestApp } = require('./lib/app');
 const { drivenApp } = require('./lib/driven');
-
-// The test build of the app lives in tests/e2e/ of the build folder; like the shipped app it
-// takes the agent and mod jars from a resources folder beside it.
-function resourcesBesideTestApp() {
-  const beside = path.join(path.dirname(testBinary), 'resources');
-  try {
-    fs.symlinkSync(path.join(build, 'resources'), beside);
-  } catch (e) {
-    if (e.code !== 'EEXIST') throw e;
-  }
-}
 
 test('Enable in Lunar: notification, card Enabled, agent argument in the settings file', async () => {
   const folders = userFolders();

@@ -25,6 +25,20 @@ function mainInfo(home) {
   return id ? windowInfo(id) : null;
 }
 
+function isMinimised(info) {
+  return !!info && (info.hidden || info.iconic || !info.viewable);
+}
+
+// Minimises a window; the window manager may drop a request for a window it has only just
+// taken on, so the request is repeated until it holds.
+async function minimise(id) {
+  await waitFor(() => {
+    if (isMinimised(windowInfo(id))) return true;
+    x('xdotool', ['windowminimize', id]);
+    return false;
+  }, { what: 'the window to minimise', every: 500 });
+}
+
 test('a page that never asks to be shown is shown by the app: centred, 820 x 720, no frame', async () => {
   const user = userFolders();
   const app = start(testBinary, [], { ...user.env, NORVANE_E2E_PAGES: path.join(fixtures, 'probe') });
@@ -50,9 +64,7 @@ test('the real main page shows itself, and a second start brings it back un-mini
   const first = start(appBinary, [], user.env);
   try {
     const { id } = await shownMain(user.home);
-    x('xdotool', ['windowminimize', id]);
-    await waitFor(() => { const i = mainInfo(user.home); return i && (i.hidden || i.iconic || !i.viewable); },
-      { what: 'the window to minimise' });
+    await minimise(id);
     // Another window takes the focus meanwhile, so the focus has to come back for real.
     const second = start(appBinary, [], user.env);
     assert.equal(await second.exited, 0);
@@ -135,9 +147,7 @@ test.describe('driven through WebKitWebDriver', () => {
 
       // Neither variant is the update argument: each is a plain second start.
       for (const variant of ['--Update', '--update=1']) {
-        x('xdotool', ['windowminimize', id]);
-        await waitFor(() => { const i = windowInfo(id); return i && (i.hidden || !i.viewable); },
-          { what: 'the window to minimise' });
+        await minimise(id);
         const other = start(testBinary, ['x', variant], app.env);
         assert.equal(await other.exited, 0);
         await waitFor(() => { const i = windowInfo(id); return i && i.viewable && !i.hidden; },
@@ -145,6 +155,23 @@ test.describe('driven through WebKitWebDriver', () => {
       }
       await sleep(300);
       assert.equal((await app.execute('return window.probe.events')).length, 1);
+    } finally {
+      await app.stop();
+    }
+  });
+
+  test('a show request from the page leaves a minimised window minimised', async () => {
+    const app = await drivenApp({ pages: 'probe' });
+    try {
+      // The probe page never asks to be shown: the app's own fallback showed the window.
+      const { id } = await shownMain(app.user.home);
+      await minimise(id);
+      // As the real page's first-show request does when it comes after the fallback.
+      const answer = await app.session.executeAsync(
+        'const done = arguments[0]; window.bridge.window.show().then(() => done("shown"), (e) => done("failed: " + e));');
+      assert.equal(answer, 'shown');
+      await sleep(500);
+      assert.ok(isMinimised(windowInfo(id)), 'the window stays minimised');
     } finally {
       await app.stop();
     }

@@ -1,5 +1,9 @@
 #include "app/update/updater.h"
 
+#include <array>
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/app_settings.h"
@@ -176,6 +180,27 @@ TEST_F(UpdaterTest, GoodPackageInstallsAndRestarts) {
     auto answer = install_found_update(false, source(), app, [&] { ++restarts; });
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(read_text(app.folder / "norvane"), "new program");
+    EXPECT_EQ(read_text(app.folder / "resources" / "norvane-agent.jar"), "new agent");
+    std::vector<std::string> beside;
+    for (const auto& e : fs::directory_iterator(app.folder.parent_path()))
+        beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"norvane"});
+}
+
+// The page's automatic install and the player's Install button may overlap.
+TEST_F(UpdaterTest, TwoInstallsAtOnceBothLeaveAWholeNewApp) {
+    std::atomic<int> restarts{0};
+    std::array<CommandResult, 2> answers;
+    {
+        std::vector<std::jthread> installs;
+        for (auto& answer : answers)
+            installs.emplace_back([&] {
+                answer = install_found_update(false, source(), app, [&] { ++restarts; });
+            });
+    }
+    for (const auto& answer : answers) EXPECT_TRUE(answer) << answer.error();
+    EXPECT_EQ(restarts, 2);
     EXPECT_EQ(read_text(app.folder / "norvane"), "new program");
     EXPECT_EQ(read_text(app.folder / "resources" / "norvane-agent.jar"), "new agent");
     std::vector<std::string> beside;

@@ -1,4 +1,5 @@
 // Fails in the way named by its argument, with the crash hook installed.
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -23,6 +24,20 @@ int main(int argc, char** argv) {
         TaskPool pool(2, "worker");
         pool.submit([] { throw std::runtime_error("thrown in a task"); });
         std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
+    if (mode == "two-threads") {
+        // Both fail at the same moment: one of the two reports must land whole.
+        std::atomic<int> ready{0};
+        auto fail = [&](const char* message) {
+            ++ready;
+            while (ready < 2) {
+            }
+            fatal(message);
+        };
+        std::thread a([&] { fail("first of two"); });
+        std::thread b([&] { fail("second of two"); });
+        a.join();
+        b.join();
     }
     if (mode == "named-thread" || mode == "unnamed-thread") {
         std::thread t([&] {

@@ -122,6 +122,17 @@ function windowInfo(id) {
   };
 }
 
+// The test build lives in tests/e2e/ of the build folder; like the shipped app it takes its
+// own agent and mod jars from a resources folder beside it.
+function resourcesBesideTestApp() {
+  const beside = path.join(path.dirname(testBinary), 'resources');
+  try {
+    fs.symlinkSync(path.join(build, 'resources'), beside);
+  } catch (e) {
+    if (e.code !== 'EEXIST') throw e;
+  }
+}
+
 function screenSize() {
   const out = x('xdpyinfo', []) || x('xwininfo', ['-root']) || '';
   const m = out.match(/dimensions:\s+(\d+)x(\d+)/) || out.match(/Width: (\d+)[\s\S]*Height: (\d+)/);
@@ -131,4 +142,5 @@ function screenSize() {
 module.exports = {
   root, build, appBinary, testBinary, fixtures,
   sleep, waitFor, userFolders, start, findWindow, findAppWindow, windowInfo, screenSize, x,
+  resourcesBesideTestApp,
 };
