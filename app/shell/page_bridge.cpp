@@ -8,6 +8,7 @@
 #include "app/shell/pages.h"
 #include "app/shell/shell_impl.h"
 #include "app/task_pool.h"
+#include "app/update_mode.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -101,7 +102,8 @@ void window_operation(AppWindow& window, const Json& message, Reply& reply) {
         op_member != message.end() && op_member->is_string() ? op_member->get<std::string>() : "";
     GtkWindow* gtk = GTK_WINDOW(window.window);
     if (op == "show") {
-        window.show();
+        // An update run works unseen; only a second start brings the window up then.
+        if (!update_mode()) window.show();
     } else if (op == "minimize") {
         gtk_window_iconify(gtk);
     } else if (op == "toggleMaximize") {

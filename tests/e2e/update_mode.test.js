@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const {
-  build, testBinary, fixtures, userFolders, start, findAppWindow, windowInfo, waitFor,
+  build, testBinary, userFolders, start, findAppWindow, windowInfo, waitFor,
   resourcesBesideTestApp,
 } = require('./lib/app');
 
@@ -27,8 +27,9 @@ test('"--update" with no instance: no window shows, the upkeep is retried with t
   const blocker = path.join(data, 'previous');
   fs.writeFileSync(blocker, 'in the way');
 
-  // The probe page never asks to be shown, so only the app itself could show the window.
-  const app = start(testBinary, ['--update'], { ...user.env, NORVANE_E2E_PAGES: path.join(fixtures, 'probe') });
+  // The real main page asks to be shown after its first paint; in update mode that must
+  // not show the window either.
+  const app = start(testBinary, ['--update'], user.env);
   let windowSeen = false;
   let shown = false;
   const watch = setInterval(() => {
