@@ -147,6 +147,12 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd >= 0) ::fchmod(fd, mode);
     if (fd < 0) return std::unexpected(os_error_text({errno, std::generic_category()}));
+    // A failed write must not leave its half (or a secret) lying beside the target.
+    const auto fail = [&temp](std::error_code error) -> std::expected<void, std::string> {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return std::unexpected(os_error_text(error));
+    };
     size_t done = 0;
     while (done < text.size()) {
         const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
@@ -154,7 +160,7 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            return std::unexpected(os_error_text({err, std::generic_category()}));
+            return fail({err, std::generic_category()});
         }
         done += static_cast<size_t>(w);
     }
@@ -162,9 +168,9 @@ std::expected<void, std::string> write_file_atomic(const std::filesystem::path& 
     const int synced = ::fsync(fd) == 0 ? 0 : errno;
     const int closed = ::close(fd) == 0 ? 0 : errno;
     if (synced != 0 || closed != 0)
-        return std::unexpected(os_error_text({synced ? synced : closed, std::generic_category()}));
+        return fail({synced ? synced : closed, std::generic_category()});
     std::filesystem::rename(temp, target, ec);
-    if (ec) return std::unexpected(os_error_text(ec));
+    if (ec) return fail(ec);
     return {};
 }
 

@@ -86,6 +86,16 @@ TEST_F(AtomicWriteTest, ParentThatIsAFileFails) {
     EXPECT_FALSE(done.error().empty());
 }
 
+TEST_F(AtomicWriteTest, FailedRenameRemovesItsTemporaryFile) {
+    // A folder with something in it stands where the file goes, so the final rename fails.
+    const auto target = root / "keys.json";
+    norvane::test::write_text(target / "inside", "x");
+    auto done = atomic_json_write(target, Json{{"urchin", "secret"}}, 0600);
+    ASSERT_FALSE(done.has_value());
+    EXPECT_FALSE(std::filesystem::exists(root / "keys.json.tmp"));
+    EXPECT_EQ(*read_file(target / "inside"), "x");
+}
+
 TEST(StrictJson, RejectsDuplicatesAtAnyDepth) {
     EXPECT_TRUE(parse_json_strict(R"({"a": {"b": 1}, "c": {"b": 2}})"));
     EXPECT_FALSE(parse_json_strict(R"({"a": 1, "a": 2})"));
