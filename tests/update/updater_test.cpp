@@ -167,6 +167,16 @@ class UpdaterTest : public TempEnvTest {
         EXPECT_EQ(beside, std::vector<std::string>{"norvane"});
     }
     AppLocation app;
+    // The new app is in place and nothing of the install is left beside it.
+    void expect_new_app_alone() const {
+        EXPECT_EQ(read_text(app.folder / "norvane"), "new program");
+        EXPECT_EQ(read_text(app.folder / "resources" / "norvane-agent.jar"), "new agent");
+        std::vector<std::string> beside;
+        for (const auto& e : fs::directory_iterator(app.folder.parent_path()))
+            beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"norvane"});
+    }
+
     std::string package;
     std::string signature;
     std::string version = "1.1.0";
@@ -180,12 +190,7 @@ TEST_F(UpdaterTest, GoodPackageInstallsAndRestarts) {
     auto answer = install_found_update(false, source(), app, [&] { ++restarts; });
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(restarts, 1);
-    EXPECT_EQ(read_text(app.folder / "norvane"), "new program");
-    EXPECT_EQ(read_text(app.folder / "resources" / "norvane-agent.jar"), "new agent");
-    std::vector<std::string> beside;
-    for (const auto& e : fs::directory_iterator(app.folder.parent_path()))
-        beside.push_back(e.path().filename().string());
-    EXPECT_EQ(beside, std::vector<std::string>{"norvane"});
+    expect_new_app_alone();
 }
 
 // The page's automatic install and the player's Install button may overlap.
@@ -201,12 +206,7 @@ TEST_F(UpdaterTest, TwoInstallsAtOnceBothLeaveAWholeNewApp) {
     }
     for (const auto& answer : answers) EXPECT_TRUE(answer) << answer.error();
     EXPECT_EQ(restarts, 2);
-    EXPECT_EQ(read_text(app.folder / "norvane"), "new program");
-    EXPECT_EQ(read_text(app.folder / "resources" / "norvane-agent.jar"), "new agent");
-    std::vector<std::string> beside;
-    for (const auto& e : fs::directory_iterator(app.folder.parent_path()))
-        beside.push_back(e.path().filename().string());
-    EXPECT_EQ(beside, std::vector<std::string>{"norvane"});
+    expect_new_app_alone();
 }
 
 enum class Bad { PackageBit, SignatureBit, TrustedComment, KeyBit, OtherKey, NotAnApp, Missing };
