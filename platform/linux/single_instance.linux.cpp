@@ -3,7 +3,9 @@
 // stale owner; a leftover socket file is replaced by the next owner.
 #include "platform/single_instance.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -206,14 +208,23 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
     auto address = socket_address(*folder / "instance.sock");
     if (!address) return false;
     const std::string message = encode_handoff(handoff);
+    // The attempts share one budget: an instance that takes the message but never confirms
+    // must not hold this start for a whole receive timeout per attempt.
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + pause * attempts;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(pause);
+        if (attempt > 0) {
+            if (clock::now() + pause >= deadline) break;
+            std::this_thread::sleep_for(pause);
+        }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
         bool confirmed = false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0 &&
             peer_uid(fd) == ::geteuid()) {
-            set_timeouts(fd, receive_timeout_ms);
+            set_timeouts(fd, static_cast<int>(std::clamp<long long>(left, 1, receive_timeout_ms)));
             if (write_all(fd, message) && ::shutdown(fd, SHUT_WR) == 0) {
                 char reply = 0;
                 ssize_t n;

@@ -85,6 +85,26 @@ TEST_F(SingleInstance, NobodyListeningGivesUpAfterTheAttempts) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 15ms);
 }
 
+TEST_F(SingleInstance, InstanceThatNeverConfirmsHoldsTheStartForOneBudgetOnly) {
+    auto folder = instance_folder(app_id);
+    ASSERT_TRUE(folder.has_value());
+    // Takes every connection and never answers, like an instance whose main loop hangs.
+    const auto path = (*folder / "instance.sock").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    EXPECT_FALSE(hand_over(app_id, {{"norvane"}, "/"}, 4, 50ms));
+    // The first attempt waits out the whole budget, so no second one is made.
+    int connections = 0;
+    for (int fd; (fd = ::accept(listener, nullptr, nullptr)) >= 0; ++connections)
+        ::close(fd);
+    ::close(listener);
+    EXPECT_EQ(connections, 1);
+}
+
 TEST_F(SingleInstance, LeftoverSocketOfADeadInstanceIsReplaced) {
     auto folder = instance_folder(app_id);
     ASSERT_TRUE(folder.has_value());
