@@ -30,6 +30,17 @@ class CloseClientTest : public TempEnvTest {
     }
     static bool alive(uint32_t pid) { return platform::process_alive(pid); }
 
+    // What the kernel says of a process, for a failure message.
+    static std::string status_of(uint32_t pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string out;
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("Name:") || line.starts_with("State:") ||
+                line.starts_with("PPid:") || line.starts_with("Sig"))
+                out += line + "\n";
+        return out;
+    }
+
     // The stubborn probe may not have set SIGTERM aside yet right after it is named.
     static bool wait_until_ignoring_sigterm(uint32_t pid) {
         const uint64_t bit = uint64_t{1} << (SIGTERM - 1);
@@ -66,22 +77,14 @@ TEST_F(CloseClientTest, StubbornClientIsEndedByForce) {
 }
 
 TEST_F(CloseClientTest, ChildrenOfTheClientEndToo) {
-    // The probe's child keeps running unless the whole tree is asked to end.
-    const fs::path java = root / "bin" / "java";
-    fs::create_directories(java.parent_path());
-    fs::create_symlink(built_program("norvane_close_probe"), java);
-    write_text(root / "bin" / "tree.sh", "#!/bin/sh\n\"" + built_program("norvane_close_probe") +
-                                             "\" polite 120 &\nexec \"" + java.string() +
-                                             "\" polite 120 fml-close-test\n");
-    fs::permissions(root / "bin" / "tree.sh", fs::perms::owner_all);
-    SpawnedProcess tree((root / "bin" / "tree.sh").string(), {});
-    ASSERT_TRUE(tree.wait_until_named("java"));
-    // The background child may still be between fork and exec when java is named.
+    // The family probe starts a polite child of its own; only the parent matches "forge".
+    auto game = start_game("family");
+    // The child may still be between fork and exec when the parent is named.
     uint32_t child = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (child == 0 && std::chrono::steady_clock::now() < deadline) {
         for (const auto& p : platform::processes())
-            if (p.parent == tree.pid() && p.name == "norvane_close_probe") child = p.pid;
+            if (p.parent == game->pid() && p.name == "norvane_close_probe") child = p.pid;
         if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(child, 0u);
@@ -89,7 +92,7 @@ TEST_F(CloseClientTest, ChildrenOfTheClientEndToo) {
     // The orphaned child is reaped by whoever adopts it, so give that a moment.
     for (int i = 0; i < 100 && alive(child); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(alive(child));
+    EXPECT_FALSE(alive(child)) << status_of(child);
 }
 
 TEST_F(CloseClientTest, NothingRunningAnswersAtOnce) {
