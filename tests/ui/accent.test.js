@@ -4,17 +4,10 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, fail } = require('./harness');
+const { pageRunner, fail } = require('./harness');
 
 // The frame alone: the Look page would read the colour back from the backend meanwhile.
-async function withPage(options, fn) {
-  const p = await openPage({ returning: true, frameOnly: true, ...options });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ returning: true, frameOnly: true });
 
 function rootVars(page) {
   return page.evaluate(() => {

@@ -3,18 +3,11 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage } = require('./harness');
+const { pageRunner } = require('./harness');
 
 const QUIET = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0', 'norvane.view': 'commands' };
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...QUIET, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: QUIET });
 
 const ROWS = [
   ['/norvane', '/norvane', 'Settings'],

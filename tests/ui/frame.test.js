@@ -4,7 +4,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, ok, fail, DEFAULT_STATUS } = require('./harness');
+const { pageRunner, ok, fail, DEFAULT_STATUS } = require('./harness');
 
 const VIEWS = ['home', 'play', 'tags', 'live', 'games', 'commands', 'look', 'settings'];
 
@@ -21,14 +21,7 @@ async function toastTexts(page) {
 }
 
 // A returning player: the first-start guides stay closed and out of the way.
-async function withPage(options, fn) {
-  const p = await openPage({ returning: true, ...options });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ returning: true });
 
 test('document holds the frame in order, opens on Home and loads without errors', async () => {
   await withPage({}, async (p) => {

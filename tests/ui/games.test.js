@@ -4,20 +4,13 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, fail } = require('./harness');
+const { pageRunner, fail } = require('./harness');
 const { makeTab } = require('./tab-fixtures');
 
 const QUIET = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0' };
 const EMPTY = 'No games yet: finish a game with Norvane and it shows here.';
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...QUIET, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: QUIET });
 
 async function showGames(p, answer, force = true) {
   if (answer !== undefined) p.setAnswer('local_games', answer);

@@ -4,7 +4,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage } = require('./harness');
+const { pageRunner } = require('./harness');
 
 const LANGS = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];
 
@@ -46,14 +46,7 @@ const WHATS_NEW_EN = [
   'One Norvane window at a time.',
 ];
 
-async function withPage(options, fn) {
-  const p = await openPage(options);
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner();
 
 const isShown = (page, id) => page.evaluate((i) => !document.getElementById(i).hidden, id);
 const stored = (page, key) => page.evaluate((k) => localStorage.getItem(k), key);

@@ -264,4 +264,23 @@ async function openPage(options = {}) {
   return handle;
 }
 
-module.exports = { openPage, ok, fail, shutdown, DEFAULT_ANSWERS, DEFAULT_STATUS, RETURNING_PLAYER, PAGE_FILES, SHOTS_DIR, sleep };
+// A withPage(options, fn) for a test file: opens a page with the file's defaults under the
+// test's own options (storage merges), runs fn and always closes the page.
+function pageRunner(defaults = {}) {
+  return async function withPage(options, fn) {
+    const storage = { ...(defaults.storage || {}), ...(options.storage || {}) };
+    const p = await openPage({ ...defaults, ...options, storage });
+    try {
+      await fn(p);
+    } finally {
+      await p.close();
+    }
+  };
+}
+
+// The notifications on screen, oldest first.
+function toastTexts(page) {
+  return page.$$eval('#toasts .toast', (t) => t.map((e) => ({ text: e.querySelector('.toast-text').textContent, kind: e.dataset.kind })));
+}
+
+module.exports = { openPage, pageRunner, toastTexts, ok, fail, shutdown, DEFAULT_ANSWERS, DEFAULT_STATUS, RETURNING_PLAYER, PAGE_FILES, SHOTS_DIR, sleep };

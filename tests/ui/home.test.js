@@ -4,7 +4,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, ok, fail, DEFAULT_STATUS } = require('./harness');
+const { pageRunner, toastTexts, ok, fail, DEFAULT_STATUS } = require('./harness');
 
 // A returning player: no tutorial or what's-new dialog over the page.
 const RETURNING = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0' };
@@ -16,18 +16,8 @@ function profile(name, parts = {}) {
   return { name, hypixel: null, ranked: null, noAccount: false, head: null, ...parts };
 }
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...RETURNING, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: RETURNING });
 
-function toastTexts(page) {
-  return page.$$eval('#toasts .toast', (t) => t.map((e) => ({ text: e.querySelector('.toast-text').textContent, kind: e.dataset.kind })));
-}
 
 // The stat tiles shown now: label -> { value, colour }.
 function tiles(page) {

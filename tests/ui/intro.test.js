@@ -4,17 +4,10 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage } = require('./harness');
+const { pageRunner } = require('./harness');
 
 // A returning player: the first-start guides stay closed and out of the way.
-async function withPage(options, fn) {
-  const p = await openPage({ returning: true, ...options });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ returning: true });
 
 function frameState(page) {
   return page.evaluate(() => ({

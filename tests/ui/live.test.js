@@ -4,21 +4,14 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, fail } = require('./harness');
+const { pageRunner, fail } = require('./harness');
 const { makeTab, makeLobby, startAvatarServer, useAvatarOrigin } = require('./tab-fixtures');
 
 const QUIET = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0' };
 const V4 = '0123456789ab4def8123456789abcdef';
 const NOT_V4 = '0123456789ab2def8123456789abcdef';
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...QUIET, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: QUIET });
 
 // Shows the Live lobby page without waiting for the timer, then runs one tick with the given file text.
 async function drawLobby(p, text) {

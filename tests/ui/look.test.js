@@ -4,19 +4,12 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, fail } = require('./harness');
+const { pageRunner, fail } = require('./harness');
 
 const QUIET = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0', 'norvane.view': 'look' };
 const PRESETS = ['AQUA', 'BLUE', 'PURPLE', 'PINK', 'RED', 'ORANGE', 'GOLD', 'GREEN', 'MINT', 'WHITE'];
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...QUIET, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: QUIET });
 
 function accentVar(page) {
   return page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--accent').trim());

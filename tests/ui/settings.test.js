@@ -8,23 +8,13 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
-const { openPage, fail, DEFAULT_STATUS } = require('./harness');
+const { pageRunner, toastTexts, fail, DEFAULT_STATUS } = require('./harness');
 
 const RETURNING = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0', 'norvane.view': 'settings' };
 const INDEX = fs.readFileSync(path.resolve(__dirname, '..', '..', 'ui', 'index.html'), 'utf8');
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...RETURNING, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: RETURNING });
 
-function toastTexts(page) {
-  return page.$$eval('#toasts .toast', (t) => t.map((e) => ({ text: e.querySelector('.toast-text').textContent, kind: e.dataset.kind })));
-}
 
 function waitToasts(p, n) {
   return p.page.waitForFunction((k) => document.querySelectorAll('#toasts .toast').length === k, n);

@@ -4,25 +4,20 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, ok, fail, DEFAULT_STATUS } = require('./harness');
+const { pageRunner, toastTexts, ok, fail, DEFAULT_STATUS } = require('./harness');
 
 const RETURNING = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0', 'norvane.view': 'play' };
 
+const openWith = pageRunner({ storage: RETURNING });
 async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...RETURNING, ...(options.storage || {}) } });
-  try {
+  await openWith(options, async (p) => {
     await p.page.waitForFunction(() => document.querySelector('#lunar .pill').dataset.state !== 'unknown');
     await fn(p);
-  } finally {
-    await p.close();
-  }
+  });
 }
 
 function status(extra) { return { ...DEFAULT_STATUS, ...extra }; }
 
-function toastTexts(page) {
-  return page.$$eval('#toasts .toast', (t) => t.map((e) => ({ text: e.querySelector('.toast-text').textContent, kind: e.dataset.kind })));
-}
 
 async function clearToasts(p) { await p.page.evaluate(() => document.getElementById('toasts').replaceChildren()); }
 

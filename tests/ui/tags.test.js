@@ -4,18 +4,11 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { openPage, fail } = require('./harness');
+const { pageRunner, fail } = require('./harness');
 
 const QUIET = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0', 'norvane.view': 'tags' };
 
-async function withPage(options, fn) {
-  const p = await openPage({ ...options, storage: { ...QUIET, ...(options.storage || {}) } });
-  try {
-    await fn(p);
-  } finally {
-    await p.close();
-  }
-}
+const withPage = pageRunner({ storage: QUIET });
 
 function keys(status, masked = '\u2022\u2022\u2022\u2022ab12') {
   return [{ provider: 'urchin', masked: status === 'NONE' ? '' : masked, status }];
