@@ -38,11 +38,22 @@ bool nests_too_deep(std::string_view text) {
     return false;
 }
 
+// The parser stops at a NUL byte as if the text ended there; JSON never holds a raw one.
+bool safe_to_parse(std::string_view text) {
+    return text.find('\0') == std::string_view::npos && !nests_too_deep(text);
+}
+
 } // namespace
 
+std::optional<Json> parse_json_bounded(std::string_view text) {
+    if (!safe_to_parse(text)) return std::nullopt;
+    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
 std::optional<Json> parse_json_strict(std::string_view text) {
-    // The parser stops at a NUL byte as if the text ended there; JSON never holds a raw one.
-    if (text.find('\0') != std::string_view::npos || nests_too_deep(text)) return std::nullopt;
+    if (!safe_to_parse(text)) return std::nullopt;
     // One set of member names per open object; a repeat makes the document invalid.
     std::vector<std::set<std::string>> seen;
     bool duplicate = false;

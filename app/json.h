@@ -16,6 +16,10 @@ using Json = nlohmann::ordered_json;
 // Parses one JSON document; nullopt for invalid text or a member named twice in any object.
 std::optional<Json> parse_json_strict(std::string_view text);
 
+// Parses one JSON document from outside (a service's answer); nullopt for invalid text, a raw
+// NUL or nesting past what any document of ours needs. A member named twice keeps its last value.
+std::optional<Json> parse_json_bounded(std::string_view text);
+
 // Two-space indentation, a space after each colon, no trailing newline; "{}" for an empty object.
 std::string dump_pretty(const Json& value);
 

@@ -6,22 +6,6 @@ namespace norvane {
 
 namespace {
 
-// Deeper answers are refused: copying or encoding them would recurse once per level.
-constexpr int max_answer_depth = 512;
-
-// Parses an answer body; discarded when it is not JSON or nests past the limit.
-Json parse_answer(std::string_view body) {
-    bool too_deep = false;
-    auto callback = [&](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start ||
-                           event == Json::parse_event_t::array_start;
-        if (opens && depth >= max_answer_depth) too_deep = true;
-        return !too_deep;
-    };
-    Json answer = Json::parse(body.begin(), body.end(), callback, /*allow_exceptions=*/false);
-    return too_deep ? Json(Json::value_t::discarded) : answer;
-}
-
 std::optional<Json> post_stats(const HttpClient& client, std::string_view origin,
                                std::string_view path, const char* member, const std::string& value,
                                const std::string& key) {
@@ -41,10 +25,11 @@ std::optional<Json> post_stats(const HttpClient& client, std::string_view origin
 } // namespace
 
 std::optional<Json> stats_from_answer(std::string_view body, const std::string& key) {
-    Json answer = parse_answer(body);
-    if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
-    auto players = answer.find("players");
-    if (players == answer.end() || !players->is_object()) return std::nullopt;
+    // Deeply nested answers are refused: copying or encoding them recurses once per level.
+    const auto answer = parse_json_bounded(body);
+    if (!answer || !answer->is_object()) return std::nullopt;
+    auto players = answer->find("players");
+    if (players == answer->end() || !players->is_object()) return std::nullopt;
     auto entry = players->find(key);
     if (entry == players->end() || !entry->is_object()) return std::nullopt;
     auto status = entry->find("status");
