@@ -1,8 +1,8 @@
 #include "app/app_commands.h"
 
-#include "app/app_settings.h"
-#include "app/crash.h"
 #include "app/links.h"
+#include "app/crash_commands.h"
+#include "data/app_settings.h"
 
 namespace norvane {
 

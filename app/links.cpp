@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "norvane/build_config.h"
 #include "platform/platform.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
 
 namespace norvane {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace norvane {
 

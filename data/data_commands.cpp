@@ -1,6 +1,6 @@
 #include "data/data_commands.h"
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "data/appearance.h"
 #include "data/keys.h"
 #include "data/lobby_files.h"

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/identity.h"
+
 namespace norvane {
 
 // The User-Agent every request of the app's clients carries.
-inline constexpr const char* app_user_agent = "Norvane-app/1.0.0";
+inline constexpr const char* app_user_agent = "Norvane-app/" NORVANE_VERSION;
 
 struct HttpClientOptions {
     std::chrono::milliseconds timeout{8000}; // connect, send and read the whole answer

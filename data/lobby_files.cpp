@@ -1,7 +1,7 @@
 #include "data/lobby_files.h"
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
 
 namespace norvane {
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 
 namespace norvane {
 

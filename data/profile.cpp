@@ -1,7 +1,7 @@
 #include "data/profile.h"
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
 #include "data/http_client.h"
 #include "data/keys.h"
 #include "data/name_rule.h"

@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/json.h"
+#include "core/json.h"
+#include "core/identity.h"
 #include "data/http_client.h"
 
 namespace norvane {
 
 // Sent on the two stats requests only.
-inline constexpr const char* client_header = "X-Norvane-Client: app/1.0.0";
+inline constexpr const char* client_header = "X-Norvane-Client: app/" NORVANE_VERSION;
 
 // The `stats` of the entry keyed by the UUID in the answer of POST /v1/players.
 std::optional<Json> fetch_hypixel_stats(const HttpClient& client, std::string_view origin,

@@ -1,6 +1,6 @@
 #include "setup/agent_commands.h"
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "setup/agent_files.h"
 
 namespace norvane {

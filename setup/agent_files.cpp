@@ -4,9 +4,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "app/data_folder.h"
-#include "app/identity.h"
-#include "app/json.h"
+#include "core/data_folder.h"
+#include "core/identity.h"
+#include "core/json.h"
 #include "platform/platform.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
-#include "app/json.h"
-#include "app/json_lossless.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
+#include "core/json.h"
+#include "core/json_lossless.h"
 #include "platform/platform.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "setup/processes.h"
 
 struct sqlite3;

@@ -1,6 +1,6 @@
 // The Minecraft game folders in APPDATA, their mods folders and Forge.
 
-#include "app/text_case.h"
+#include "core/text_case.h"
 #include "setup/clients.h"
 
 #include "platform/platform.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace norvane {
 

@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
-#include "app/json.h"
-#include "app/json_lossless.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
+#include "core/json.h"
+#include "core/json_lossless.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"

@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "app/command_table.h"
-#include "app/json.h"
+#include "core/command_table.h"
+#include "core/json.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"

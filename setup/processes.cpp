@@ -1,6 +1,6 @@
 #include "setup/processes.h"
 
-#include "app/text_case.h"
+#include "core/text_case.h"
 
 #include <array>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include <sodium.h>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
 #include "data/stats_client.h"
 #include "norvane/build_config.h"
 #include "setup/agent_files.h"

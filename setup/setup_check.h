@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace norvane {
 

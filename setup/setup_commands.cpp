@@ -1,6 +1,6 @@
 #include "setup/setup_commands.h"
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "setup/agent_commands.h"
 #include "setup/backups.h"
 #include "setup/lunar.h"

@@ -1,6 +1,6 @@
 #include "setup/status.h"
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
 

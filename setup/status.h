@@ -1,7 +1,7 @@
 // The status and client_running commands: which clients are installed, enabled and running.
 #pragma once
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace norvane {
 

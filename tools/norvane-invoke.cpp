@@ -4,10 +4,10 @@
 #include <future>
 #include <iostream>
 
-#include "app/crash.h"
-#include "app/identity.h"
+#include "core/crash.h"
+#include "core/identity.h"
 #include "app/registry/all_commands.h"
-#include "app/task_pool.h"
+#include "core/task_pool.h"
 
 using namespace norvane;
 

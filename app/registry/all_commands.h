@@ -1,7 +1,7 @@
 // The complete command table of the app, as the pages and norvane-invoke see it.
 #pragma once
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 
 namespace norvane {
 // Registers every command of every area.

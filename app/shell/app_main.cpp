@@ -9,13 +9,13 @@
 
 #include <gtk/gtk.h>
 
-#include "app/crash.h"
-#include "app/identity.h"
+#include "core/crash.h"
+#include "core/identity.h"
 #include "app/registry/all_commands.h"
 #include "app/shell/launch.h"
-#include "app/task_pool.h"
+#include "core/task_pool.h"
 #include "app/update/update_run.h"
-#include "app/update_mode.h"
+#include "core/update_mode.h"
 #include "data/overlay_state.h"
 #include "platform/platform.h"
 #include "platform/single_instance.h"

@@ -3,12 +3,12 @@
 
 #include <unistd.h>
 
-#include "app/command_table.h"
-#include "app/identity.h"
+#include "core/command_table.h"
+#include "core/identity.h"
 #include "app/shell/pages.h"
 #include "app/shell/shell_impl.h"
-#include "app/task_pool.h"
-#include "app/update_mode.h"
+#include "core/task_pool.h"
+#include "core/update_mode.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>

@@ -8,8 +8,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "app/data_folder.h"
-#include "app/identity.h"
+#include "core/data_folder.h"
+#include "core/identity.h"
 #include "app/shell/embedded.h"
 #include "app/shell/pages.h"
 #include "app/shell/shell_impl.h"

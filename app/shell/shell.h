@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace norvane {
 class CommandTable;

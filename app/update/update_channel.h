@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_settings.h"
+#include "data/app_settings.h"
 #include "app/update/updater.h"
 
 namespace norvane {

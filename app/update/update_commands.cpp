@@ -1,10 +1,10 @@
 #include "app/update/update_commands.h"
 
-#include "app/command_table.h"
-#include "app/identity.h"
+#include "core/command_table.h"
+#include "core/identity.h"
 #include "app/update/restart.h"
 #include "app/update/update_channel.h"
-#include "app/update_mode.h"
+#include "core/update_mode.h"
 
 namespace norvane {
 

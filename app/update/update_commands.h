@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "app/update/updater.h"
 
 namespace norvane {

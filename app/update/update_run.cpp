@@ -3,11 +3,11 @@
 #include <fstream>
 #include <thread>
 
-#include "app/crash.h"
-#include "app/data_folder.h"
-#include "app/identity.h"
-#include "app/json.h"
-#include "app/task_pool.h"
+#include "core/crash.h"
+#include "core/data_folder.h"
+#include "core/identity.h"
+#include "core/json.h"
+#include "core/task_pool.h"
 #include "app/update/restart.h"
 #include "app/update/update_channel.h"
 #include "platform/platform.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "app/update/minisign.h"
 
 namespace norvane {

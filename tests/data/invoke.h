@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
 #include "data/data_commands.h"
 
 namespace norvane::test {

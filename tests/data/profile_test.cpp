@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "data/name_rule.h"
 #include "tests/fixtures/loopback_server.h"
 #include "tests/support/temp_env.h"

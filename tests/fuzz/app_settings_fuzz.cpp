@@ -1,9 +1,9 @@
 // The app settings reader: never fails, and reads back what it saves.
-// fuzz-source: app/app_settings.cpp
+// fuzz-source: data/app_settings.cpp
 // fuzz-sample:
 // {"channel":"beta","rolledBack":{"lunar":"1.0.0"},"overlay":false,"manualUpdates":true}
 // fuzz-sample: {"channel":"","rolledBack":{},"future":{"a":[1,2.5,null]},"overlay":true}
-#include "app/app_settings.h"
+#include "data/app_settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace norvane;

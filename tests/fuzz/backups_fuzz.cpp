@@ -1,7 +1,7 @@
 // Restoring a settings backup: any bytes in the backup file may only ever write the six known
 // files, each as valid JSON, and never fail with anything but a sentence.
 // fuzz-source: setup/backups.cpp
-// fuzz-source: app/json_lossless.cpp
+// fuzz-source: core/json_lossless.cpp
 // fuzz-source: setup/clients.cpp
 // fuzz-source: setup/game_folders.cpp
 // fuzz-source: setup/agent_argument.cpp
@@ -15,7 +15,7 @@
 // fuzz-sample: {"files":{"mod/../x.json":{},"app/keys.json":{"k":1},"app/appearance.json":{"accent":"RED"}}}
 #include <cstdlib>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "setup/backups.h"
 #include "tests/fuzz/fuzz_support.h"
 

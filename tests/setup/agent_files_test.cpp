@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/identity.h"
+#include "core/identity.h"
 #include "tests/setup/helpers.h"
 
 namespace norvane {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/identity.h"
+#include "core/identity.h"
 #include "setup/agent_files.h"
 #include "setup/health.h"
 #include "setup/upkeep.h"

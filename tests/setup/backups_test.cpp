@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
-#include "app/json.h"
+#include "core/command_table.h"
+#include "core/json.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
 #include "setup/agent_files.h"
 #include "tests/fixtures/loopback_server.h"
 #include "tests/setup/helpers.h"

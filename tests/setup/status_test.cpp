@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
+#include "core/command_table.h"
 #include "setup/setup_commands.h"
 #include "tests/setup/helpers.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "app/shell/embedded.h"
 
 namespace norvane::shell {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_settings.h"
+#include "data/app_settings.h"
 #include "app/update/update_channel.h"
 #include "app/update/update_commands.h"
 #include "tests/fixtures/loopback_server.h"

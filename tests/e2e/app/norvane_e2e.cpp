@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "app/shell/app_main.h"
 
 namespace {

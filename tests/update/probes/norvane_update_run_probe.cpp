@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/task_pool.h"
+#include "core/task_pool.h"
 #include "app/update/update_run.h"
-#include "app/update_mode.h"
+#include "core/update_mode.h"
 
 int main() {
     norvane::set_update_mode(true);

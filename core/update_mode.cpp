@@ -1,4 +1,4 @@
-#include "app/update_mode.h"
+#include "core/update_mode.h"
 
 #include <atomic>
 

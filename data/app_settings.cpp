@@ -1,8 +1,8 @@
-#include "app/app_settings.h"
+#include "data/app_settings.h"
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
-#include "app/json.h"
+#include "core/command_table.h"
+#include "core/data_folder.h"
+#include "core/json.h"
 
 namespace norvane {
 

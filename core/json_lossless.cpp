@@ -1,4 +1,4 @@
-#include "app/json_lossless.h"
+#include "core/json_lossless.h"
 
 #include <random>
 #include <vector>

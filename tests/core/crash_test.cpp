@@ -1,8 +1,7 @@
-#include "app/crash.h"
+#include "core/crash.h"
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -55,12 +54,12 @@ TEST_P(CrashProbe, WritesFiveLinesAndExits101) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CrashProbe,
-    ::testing::Values(ProbeCase{"fatal", "main", "tests/app/probes/crash_probe.cpp:", "probe failure"},
+    ::testing::Values(ProbeCase{"fatal", "main", "tests/core/probes/crash_probe.cpp:", "probe failure"},
                       ProbeCase{"throw-main", "main", "unknown", "thrown on main"},
                       ProbeCase{"throw-int", "main", "unknown", "unknown"},
                       ProbeCase{"signal", "main", "unknown", "fatal signal SEGV"},
-                      ProbeCase{"named-thread", "show-later", "tests/app/probes/", "from a thread"},
-                      ProbeCase{"unnamed-thread", "unnamed", "tests/app/probes/", "from a thread"}),
+                      ProbeCase{"named-thread", "show-later", "tests/core/probes/", "from a thread"},
+                      ProbeCase{"unnamed-thread", "unnamed", "tests/core/probes/", "from a thread"}),
     [](const auto& info) {
         std::string n = info.param.mode;
         std::replace(n.begin(), n.end(), '-', '_');
@@ -128,23 +127,5 @@ TEST_F(CrashTest, ShortValuesAreNotSubstituted) {
     EXPECT_EQ(text.find("<user>"), std::string::npos);
 }
 
-TEST_F(CrashTest, LastCrashAndClear) {
-    CommandTable t;
-    register_crash_commands(t);
-    auto run = [&](const char* name) { return *t.prepare(name, Json::object())->run(); };
-    EXPECT_EQ(run("last_crash"), nullptr);
-    norvane::test::write_text(report(), "  \n\n \t");
-    EXPECT_EQ(run("last_crash"), nullptr);
-    norvane::test::write_text(report(), "bad \xff utf8");
-    EXPECT_EQ(run("last_crash"), nullptr);
-    norvane::test::write_text(report(), "Norvane app 1.0.0\nline\n");
-    EXPECT_EQ(run("last_crash"), "Norvane app 1.0.0\nline\n");
-    EXPECT_EQ(run("clear_crash"), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(report()));
-    EXPECT_EQ(run("clear_crash"), nullptr); // already gone: still fine
-    set_env("LOCALAPPDATA", std::nullopt);
-    EXPECT_EQ(run("last_crash"), nullptr);
-    EXPECT_EQ(run("clear_crash"), nullptr);
-}
 
 } // namespace

@@ -2,7 +2,7 @@
 // so a test can kill it at random moments.
 #include <iostream>
 
-#include "app/json.h"
+#include "core/json.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

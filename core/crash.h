@@ -7,8 +7,6 @@
 
 namespace norvane {
 
-class CommandTable;
-
 inline constexpr int crash_exit_status = 101;
 
 // Replaces the process's failure handling (uncaught exceptions, fatal signals) on every thread.
@@ -31,8 +29,5 @@ std::string build_crash_report(std::string_view version, std::string_view thread
 
 // Replaces each sensitive environment value (and its forward-slash form) by its placeholder.
 std::string anonymise(std::string text);
-
-// last_crash, clear_crash, crash_test.
-void register_crash_commands(CommandTable& table);
 
 } // namespace norvane

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "tests/support/temp_env.h"
 
 extern char** environ;

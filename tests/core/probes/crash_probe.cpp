@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "app/crash.h"
-#include "app/task_pool.h"
+#include "core/crash.h"
+#include "core/task_pool.h"
 
 using namespace norvane;
 

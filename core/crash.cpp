@@ -1,4 +1,4 @@
-#include "app/crash.h"
+#include "core/crash.h"
 
 #include <csignal>
 #include <cstring>
@@ -8,16 +8,16 @@
 
 #include <unistd.h>
 
-#include "app/command_table.h"
-#include "app/data_folder.h"
-#include "app/json.h"
+#include "core/data_folder.h"
+#include "core/json.h"
+#include "core/identity.h"
 #include "platform/platform.h"
 
 namespace norvane {
 
 namespace {
 
-std::string g_version = "1.0.0";
+std::string g_version = app_version;
 std::thread::id g_main_thread;
 thread_local std::string t_thread_name;
 thread_local bool t_reporting = false;
@@ -150,25 +150,5 @@ void fatal(std::string_view message, std::source_location where) {
                           message.empty() ? "unknown" : message);
 }
 
-void register_crash_commands(CommandTable& table) {
-    table.add(sync_command("last_crash", {}, [](const Args&) -> CommandResult {
-        auto file = data_file("crash/last.txt");
-        if (!file) return Json(nullptr);
-        auto text = read_file(*file);
-        if (!text || !is_valid_utf8(*text)) return Json(nullptr);
-        if (text->find_first_not_of(" \t\r\n\f\v") == std::string::npos) return Json(nullptr);
-        return Json(*text);
-    }));
-    table.add(sync_command("clear_crash", {}, [](const Args&) -> CommandResult {
-        if (auto file = data_file("crash/last.txt")) {
-            std::error_code ec;
-            std::filesystem::remove(*file, ec);
-        }
-        return Json(nullptr);
-    }));
-    table.add(sync_command("crash_test", {}, [](const Args&) -> CommandResult {
-        fatal("crash test (Ctrl+Alt+Shift+C)");
-    }));
-}
 
 } // namespace norvane

@@ -57,7 +57,7 @@ TEST_F(InvokeTest, CrashTestEndsWith101AndAReport) {
     EXPECT_EQ(r.out, "");
     const auto report = norvane::test::read_text(data() / "crash" / "last.txt");
     EXPECT_NE(report.find("Thread: main\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("Where: app/crash.cpp:"), std::string::npos) << report;
+    EXPECT_NE(report.find("Where: app/crash_commands.cpp:"), std::string::npos) << report;
     EXPECT_TRUE(report.ends_with("Error: crash test (Ctrl+Alt+Shift+C)\n")) << report;
     EXPECT_EQ(invoke({"last_crash"}).out, norvane::Json(report).dump() + "\n");
 }

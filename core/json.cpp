@@ -1,4 +1,4 @@
-#include "app/json.h"
+#include "core/json.h"
 
 #include <fstream>
 #include <set>

@@ -1,8 +1,8 @@
-#include "app/command_table.h"
+#include "core/command_table.h"
 
 #include <limits>
 
-#include "app/crash.h"
+#include "core/crash.h"
 
 namespace norvane {
 

@@ -1,9 +1,9 @@
-#include "app/app_settings.h"
+#include "data/app_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "app/command_table.h"
-#include "app/json.h"
+#include "core/command_table.h"
+#include "core/json.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;

@@ -1,6 +1,6 @@
-#include "app/task_pool.h"
+#include "core/task_pool.h"
 
-#include "app/crash.h"
+#include "core/crash.h"
 
 namespace norvane {
 
