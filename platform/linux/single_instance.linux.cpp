@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
@@ -45,14 +47,35 @@ std::expected<void, std::string> ensure_private(const std::filesystem::path& fol
     return {};
 }
 
-std::expected<sockaddr_un, std::string> socket_address(const std::filesystem::path& file) {
+// A socket's address; a path too long for sockaddr_un goes through an open handle on its
+// folder, so a deep home folder still works.
+struct SocketAddress {
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = file.string();
-    if (text.size() >= sizeof(address.sun_path))
-        return std::unexpected("the instance socket path is too long: " + text);
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return address;
+    int folder_fd = -1;
+    SocketAddress() = default;
+    SocketAddress(SocketAddress&& other) noexcept
+        : address(other.address), folder_fd(std::exchange(other.folder_fd, -1)) {}
+    SocketAddress& operator=(SocketAddress&&) = delete;
+    ~SocketAddress() {
+        if (folder_fd >= 0) ::close(folder_fd);
+    }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+std::expected<SocketAddress, std::string> socket_address(const std::filesystem::path& file) {
+    SocketAddress result;
+    result.address.sun_family = AF_UNIX;
+    std::string text = file.string();
+    if (text.size() >= sizeof(result.address.sun_path)) {
+        result.folder_fd =
+            ::open(file.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (result.folder_fd < 0) return std::unexpected(errno_text(file.parent_path().string()));
+        text = "/proc/self/fd/" + std::to_string(result.folder_fd) + "/" + file.filename().string();
+        if (text.size() >= sizeof(result.address.sun_path))
+            return std::unexpected("the instance socket path is too long: " + file.string());
+    }
+    std::memcpy(result.address.sun_path, text.c_str(), text.size() + 1);
+    return result;
 }
 
 uid_t peer_uid(int fd) {
@@ -146,17 +169,35 @@ class LinuxInstanceChannel final : public InstanceChannel {
 } // namespace
 
 std::expected<std::filesystem::path, std::string> instance_folder(std::string_view app_id) {
-    std::filesystem::path folder;
     if (auto runtime = env("XDG_RUNTIME_DIR"); runtime && runtime->starts_with("/")) {
         struct stat st {};
         // The runtime folder is the user's own; anything else is not trusted.
         if (::lstat(runtime->c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
-            folder = std::filesystem::path(*runtime) / std::string(app_id);
+            st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) {
+            const auto folder = std::filesystem::path(*runtime) / std::string(app_id);
+            if (auto ok = ensure_private(folder); !ok) return std::unexpected(ok.error());
+            return folder;
+        }
     }
-    if (folder.empty())
-        folder = std::filesystem::path("/tmp") /
-                 (std::string(app_id) + "-" + std::to_string(::geteuid()));
+    // Without a private runtime folder, the channel lives in the user's own home: a shared
+    // place such as /tmp could be taken first by another user.
+    std::string home = env("HOME").value_or("");
+    if (home.empty() || !home.starts_with("/")) {
+        if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty() || !home.starts_with("/"))
+        return std::unexpected("cannot find a private folder for the instance channel");
+    struct stat st {};
+    if (::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 022) != 0)
+        return std::unexpected(home + " is not a home folder of this user");
+    std::filesystem::path folder = home;
+    for (const char* part : {".local", "state"}) {
+        folder /= part;
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return std::unexpected(errno_text("cannot create " + folder.string()));
+    }
+    folder /= std::string(app_id);
     if (auto ok = ensure_private(folder); !ok) return std::unexpected(ok.error());
     return folder;
 }
@@ -189,7 +230,7 @@ std::expected<InstanceClaim, std::string> claim_instance(std::string_view app_id
     }
     const mode_t old_mask = ::umask(077);
     const int bound =
-        ::bind(listen_fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
+        ::bind(listen_fd, address->get(), sizeof(address->address));
     ::umask(old_mask);
     if (bound != 0 || ::listen(listen_fd, 8) != 0) {
         auto error = errno_text("cannot listen on " + socket_file.string());
@@ -222,7 +263,7 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
         bool confirmed = false;
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0 &&
+        if (::connect(fd, address->get(), sizeof(address->address)) == 0 &&
             peer_uid(fd) == ::geteuid()) {
             set_timeouts(fd, static_cast<int>(std::clamp<long long>(left, 1, receive_timeout_ms)));
             if (write_all(fd, message) && ::shutdown(fd, SHUT_WR) == 0) {

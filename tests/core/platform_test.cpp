@@ -90,7 +90,7 @@ TEST_F(PlatformTest, EndProcessTreeReachesDescendants) {
 
 TEST(Platform, SelfFacts) {
     EXPECT_EQ(platform::current_pid(), static_cast<uint32_t>(::getpid()));
-    EXPECT_EQ(platform::executable_path().filename(), "app_platform_test");
+    EXPECT_EQ(platform::executable_path().filename(), "core_platform_test");
     EXPECT_STREQ(platform::os_name(), "linux");
 }
 

@@ -138,12 +138,61 @@ TEST_F(SingleInstance, ChannelFolderIsPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST_F(SingleInstance, SharedRuntimeFolderIsNotTrusted) {
-    ::chmod(runtime.c_str(), 0777);
+// Without a private runtime folder the channel lives under the user's home, never in a shared
+// folder that another user could have taken first.
+struct Fallback {
+    const char* name;
+    bool runtime_set;
+};
+
+class SingleInstanceFallback : public SingleInstance,
+                               public ::testing::WithParamInterface<Fallback> {};
+
+TEST_P(SingleInstanceFallback, ChannelMovesToTheHomeFolderEvenWhenTmpIsSquatted) {
+    if (GetParam().runtime_set)
+        ::chmod(runtime.c_str(), 0777); // shared: not trusted
+    else
+        set_env("XDG_RUNTIME_DIR", std::nullopt);
+    // What another user could have left in /tmp under the old name.
+    const auto squat =
+        std::filesystem::path("/tmp") / (std::string(app_id) + "-" + std::to_string(::geteuid()));
+    std::filesystem::remove_all(squat);
+    test::write_text(squat, "taken");
     auto made = instance_folder(app_id);
+    std::filesystem::remove_all(squat);
     ASSERT_TRUE(made.has_value()) << made.error();
-    EXPECT_EQ(made->parent_path(), std::filesystem::path("/tmp"));
-    EXPECT_NE(made->filename().string().find(std::to_string(::geteuid())), std::string::npos);
+    EXPECT_EQ(*made, home / ".local" / "state" / app_id);
+    struct stat st {};
+    ASSERT_EQ(::stat(made->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    Inbox inbox;
+    auto claim = claim_instance(app_id, inbox.handler());
+    ASSERT_TRUE(claim.has_value()) << claim.error();
+    ASSERT_NE(claim->channel, nullptr);
+    EXPECT_TRUE(hand_over(app_id, {{"norvane"}, "/"}));
+    EXPECT_EQ(inbox.count(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtime, SingleInstanceFallback,
+                         ::testing::Values(Fallback{"unset", false}, Fallback{"shared", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleInstance, DeepHomeFolderStillCarriesHandoffs) {
+    set_env("XDG_RUNTIME_DIR", std::nullopt);
+    // Deeper than a socket address can hold.
+    const auto deep = home / std::string(60, 'd') / std::string(60, 'e');
+    std::filesystem::create_directories(deep);
+    ::chmod(deep.c_str(), 0700);
+    set_env("HOME", deep.string());
+    Inbox inbox;
+    auto claim = claim_instance(app_id, inbox.handler());
+    ASSERT_TRUE(claim.has_value()) << claim.error();
+    ASSERT_NE(claim->channel, nullptr);
+    EXPECT_TRUE(hand_over(app_id, {{"norvane", "--x"}, "/"}));
+    ASSERT_EQ(inbox.count(), 1u);
+    EXPECT_EQ(inbox.received[0].args[1], "--x");
+    EXPECT_FALSE(claim_instance(app_id, inbox.handler())->channel) << "the lock still holds";
 }
 
 TEST_F(SingleInstance, FolderOfAnotherUserIsRefused) {
