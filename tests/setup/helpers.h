@@ -30,12 +30,14 @@ class SpawnedProcess {
     SpawnedProcess& operator=(const SpawnedProcess&) = delete;
     uint32_t pid() const { return pid_; }
 
-    // Waits (bounded) until the process shows up in a snapshot with this executable name:
-    // right after the start it may still carry its parent's name.
+    // Waits (bounded) until the process shows up in a snapshot with this executable name and
+    // its argument list in place. Right after the start it may still carry its parent's name;
+    // and in the middle of exec the kernel already reports the new name while the command line
+    // still reads empty, so the name alone does not mean the process can be classified yet.
     bool wait_until_named(const std::string& name) const {
         for (int i = 0; i < 600; ++i) {
             for (const auto& p : platform::processes())
-                if (p.pid == pid_ && p.name == name) return true;
+                if (p.pid == pid_ && p.name == name && !p.args.empty()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
