@@ -1,0 +1,50 @@
+// The window shell, portable part: the windows as declared, the page bridge, the built-in
+// pages and the events, on whichever backend this build has. Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/shell/backend.h"
+#include "app/shell/bridge_protocol.h"
+#include "app/shell/page_server.h"
+#include "core/json.h"
+
+namespace norvane {
+class CommandTable;
+class TaskPool;
+} // namespace norvane
+
+namespace norvane::shell {
+
+class Shell final : public ShellHost {
+  public:
+    Shell(const CommandTable& table, TaskPool& pool, Backend& backend, PageSource test_pages);
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Creates every configured window, hidden, with its page loading.
+    void create_windows();
+    bool has_window(std::string_view label) const;
+    // Un-minimises, shows and focuses a window (a second start without "--update").
+    void bring_back(std::string_view label);
+    // Shows the window unless it is already up (the delayed first show).
+    void show_if_hidden(std::string_view label);
+    // Sends an event to one window's page, or to every page when label is empty.
+    void emit(std::string_view label, std::string_view event, const Json& payload);
+
+    void page_message(PageMessage message, Answer answer) override;
+    std::optional<PageResponse> page_request(std::string_view address,
+                                             std::string_view path) const override;
+    void window_closed(std::string_view label) override;
+
+  private:
+    Backend& backend_;
+    Bridge bridge_;
+    PageServer pages_;
+};
+
+// The script that hands an event to a page's listeners.
+std::string event_script(std::string_view event, const Json& payload);
+
+} // namespace norvane::shell
