@@ -72,8 +72,7 @@ void Bridge::invoke(const Json& message, Answer answer) {
         });
 }
 
-void Bridge::window_operation(std::string_view label, const Json& message,
-                              PendingAnswer& answer) {
+void Bridge::window_operation(std::string_view label, const Json& message, PendingAnswer& answer) {
     const auto op_member = message.find("op");
     const std::string op =
         op_member != message.end() && op_member->is_string() ? op_member->get<std::string>() : "";

@@ -15,7 +15,7 @@ namespace norvane::shell {
 struct PageResponse {
     std::string_view body; // held by `owner`, else by the server or the executable
     std::shared_ptr<const std::string> owner; // a test page's text
-    std::string content_type; // the bare MIME type
+    std::string content_type;                 // the bare MIME type
     // Every header the page is served with, in order (Content-Type with its charset included).
     std::vector<std::pair<std::string, std::string>> headers;
 };

@@ -114,7 +114,9 @@ class BridgeProtocol : public testing::Test {
             return std::unexpected("the file is busy");
         }));
         table.add(sync_command("raw_bytes", {}, [](const Args&) -> CommandResult {
-            return Json{{"name", "a\xff" "b"}, {"n", 1}};
+            return Json{{"name", "a\xff"
+                                 "b"},
+                        {"n", 1}};
         }));
         table.add(sync_command("raw_failure", {}, [](const Args&) -> CommandResult {
             return std::unexpected("bad \xc3(name");
@@ -131,7 +133,8 @@ class BridgeProtocol : public testing::Test {
     ~BridgeProtocol() override { set_update_mode(false); }
 
     // Sends one message from the main window's page; the answers so far.
-    Delivery send(std::optional<std::string> text, std::string address = "norvane://app/index.html") {
+    Delivery send(std::optional<std::string> text,
+                  std::string address = "norvane://app/index.html") {
         Delivery out;
         out.log = &backend.log;
         bridge.handle(PageMessage{"main", std::move(address), std::move(text)},
@@ -172,16 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"ok":false,"error":"the file is busy"})"},
         EnvelopeCase{"unknownCommand", R"({"kind":"invoke","command":"nope","args":{}})",
                      R"({"ok":false,"error":"command nope not found"})"},
-        EnvelopeCase{"missingArgument", R"({"kind":"invoke","command":"echo","args":{}})",
-                     R"({"ok":false,"error":"command echo is missing the required argument text"})"},
-        EnvelopeCase{"mistypedArgument",
-                     R"({"kind":"invoke","command":"echo","args":{"text":5}})",
-                     R"({"ok":false,"error":"invalid argument text for command echo: expected a string"})"},
-        EnvelopeCase{"argumentsNotAnObject",
-                     R"({"kind":"invoke","command":"echo","args":[1]})",
-                     R"({"ok":false,"error":"invalid arguments for command echo: expected an object"})"},
-        EnvelopeCase{"noArgumentsMember", R"({"kind":"invoke","command":"echo"})",
-                     R"({"ok":false,"error":"command echo is missing the required argument text"})"},
+        EnvelopeCase{
+            "missingArgument", R"({"kind":"invoke","command":"echo","args":{}})",
+            R"({"ok":false,"error":"command echo is missing the required argument text"})"},
+        EnvelopeCase{
+            "mistypedArgument", R"({"kind":"invoke","command":"echo","args":{"text":5}})",
+            R"({"ok":false,"error":"invalid argument text for command echo: expected a string"})"},
+        EnvelopeCase{
+            "argumentsNotAnObject", R"({"kind":"invoke","command":"echo","args":[1]})",
+            R"({"ok":false,"error":"invalid arguments for command echo: expected an object"})"},
+        EnvelopeCase{
+            "noArgumentsMember", R"({"kind":"invoke","command":"echo"})",
+            R"({"ok":false,"error":"command echo is missing the required argument text"})"},
         EnvelopeCase{"commandNameMissing", R"({"kind":"invoke","args":{}})",
                      R"({"ok":false,"error":"command name missing"})"},
         EnvelopeCase{"commandNameNotText", R"({"kind":"invoke","command":7})",
@@ -190,9 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(R"({"ok":true,"value":")") + app_version + "\"}"},
         EnvelopeCase{"notJson", "{kind:", R"({"ok":false,"error":"malformed message"})"},
         EnvelopeCase{"notAnObject", R"(["invoke"])", R"({"ok":false,"error":"malformed message"})"},
-        EnvelopeCase{"noKind", R"({"command":"echo"})", R"({"ok":false,"error":"malformed message"})"},
+        EnvelopeCase{"noKind", R"({"command":"echo"})",
+                     R"({"ok":false,"error":"malformed message"})"},
         EnvelopeCase{"kindNotText", R"({"kind":1})", R"({"ok":false,"error":"malformed message"})"},
-        EnvelopeCase{"unknownKind", R"({"kind":"eval"})", R"({"ok":false,"error":"malformed message"})"},
+        EnvelopeCase{"unknownKind", R"({"kind":"eval"})",
+                     R"({"ok":false,"error":"malformed message"})"},
         EnvelopeCase{"notText", std::nullopt, R"({"ok":false,"error":"malformed message"})"},
         EnvelopeCase{"unknownWindowOperation", R"({"kind":"window","op":"fullscreen"})",
                      R"({"ok":false,"error":"unknown window operation"})"},
@@ -213,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BridgeProtocol, OnlyOurOwnPagesReachTheApp) {
-    for (const char* address : {"https://example.com/", "norvane://app.evil/x", "about:blank", ""}) {
+    for (const char* address :
+         {"https://example.com/", "norvane://app.evil/x", "about:blank", ""}) {
         const auto out = send(R"({"kind":"invoke","command":"echo","args":{"text":"x"}})", address);
         ASSERT_EQ(out.envelopes.size(), 1u) << address;
         EXPECT_EQ(out.envelopes[0], R"({"ok":false,"error":"this page may not use the app"})")
@@ -221,7 +229,8 @@ TEST_F(BridgeProtocol, OnlyOurOwnPagesReachTheApp) {
     }
     // Each was answered, and nothing else reached the backend.
     EXPECT_EQ(backend.log.size(), 4u);
-    for (const auto& entry : backend.log) EXPECT_TRUE(entry.starts_with("answer")) << entry;
+    for (const auto& entry : backend.log)
+        EXPECT_TRUE(entry.starts_with("answer")) << entry;
 }
 
 TEST_F(BridgeProtocol, AsyncCommandRunsOnThePoolAndIsAnsweredLaterOnTheMainThread) {
@@ -242,8 +251,9 @@ TEST_F(BridgeProtocol, AsyncCommandRunsOnThePoolAndIsAnsweredLaterOnTheMainThrea
 TEST_F(BridgeProtocol, AsyncCommandWithBadArgumentsIsRejectedAtOnce) {
     const auto out = send(R"({"kind":"invoke","command":"slow","args":{"n":-1}})");
     ASSERT_EQ(out.envelopes.size(), 1u);
-    EXPECT_EQ(out.envelopes[0],
-              R"({"ok":false,"error":"invalid argument n for command slow: expected an unsigned 32-bit integer"})");
+    EXPECT_EQ(
+        out.envelopes[0],
+        R"({"ok":false,"error":"invalid argument n for command slow: expected an unsigned 32-bit integer"})");
     EXPECT_EQ(backend.posted_count(), 0u);
 }
 
@@ -261,14 +271,14 @@ TEST_P(WindowOperations, ReachTheBackendForTheSendersWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, WindowOperations,
-    testing::Values(
-        WindowCase{"show", {"show main", R"(answer {"ok":true,"value":null})"}},
-        WindowCase{"minimize", {"minimize main", R"(answer {"ok":true,"value":null})"}},
-        WindowCase{"toggleMaximize",
-                   {"toggle_maximize main", R"(answer {"ok":true,"value":null})"}},
-        WindowCase{"startDragging", {"start_dragging main", R"(answer {"ok":true,"value":null})"}},
-        // The page goes away with its window: it is answered before the window closes.
-        WindowCase{"close", {R"(answer {"ok":true,"value":null})", "close main"}}),
+    testing::Values(WindowCase{"show", {"show main", R"(answer {"ok":true,"value":null})"}},
+                    WindowCase{"minimize", {"minimize main", R"(answer {"ok":true,"value":null})"}},
+                    WindowCase{"toggleMaximize",
+                               {"toggle_maximize main", R"(answer {"ok":true,"value":null})"}},
+                    WindowCase{"startDragging",
+                               {"start_dragging main", R"(answer {"ok":true,"value":null})"}},
+                    // The page goes away with its window: it is answered before the window closes.
+                    WindowCase{"close", {R"(answer {"ok":true,"value":null})", "close main"}}),
     [](const auto& info) { return std::string(info.param.op); });
 
 TEST_F(BridgeProtocol, ShowChangesNothingInUpdateMode) {
@@ -297,12 +307,13 @@ TEST(Shell, EventsReachTheNamedWindowOrEveryWindow) {
     Shell shell(table, pool, backend, {});
     shell.emit("overlay", "overlay-rows", Json{{"rows", Json::array()}});
     shell.emit("", "update-requested", nullptr);
-    EXPECT_EQ(backend.log,
-              (std::vector<std::string>{
-                  "attach",
-                  R"(script overlay window.__norvaneEmit && window.__norvaneEmit("overlay-rows",{"rows":[]}))",
-                  R"(script main window.__norvaneEmit && window.__norvaneEmit("update-requested",null))",
-                  R"(script overlay window.__norvaneEmit && window.__norvaneEmit("update-requested",null))"}));
+    EXPECT_EQ(
+        backend.log,
+        (std::vector<std::string>{
+            "attach",
+            R"(script overlay window.__norvaneEmit && window.__norvaneEmit("overlay-rows",{"rows":[]}))",
+            R"(script main window.__norvaneEmit && window.__norvaneEmit("update-requested",null))",
+            R"(script overlay window.__norvaneEmit && window.__norvaneEmit("update-requested",null))"}));
 }
 
 TEST(Shell, ClosingTheMainWindowEndsTheAppAndClosingTheOverlayDoesNot) {
@@ -313,8 +324,8 @@ TEST(Shell, ClosingTheMainWindowEndsTheAppAndClosingTheOverlayDoesNot) {
     shell.create_windows();
     shell.window_closed("overlay");
     shell.window_closed("main");
-    EXPECT_EQ(backend.log, (std::vector<std::string>{"attach", "create main", "create overlay",
-                                                     "quit 0"}));
+    EXPECT_EQ(backend.log,
+              (std::vector<std::string>{"attach", "create main", "create overlay", "quit 0"}));
 }
 
 } // namespace

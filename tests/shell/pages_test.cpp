@@ -116,11 +116,11 @@ TEST(SecurityPolicy, AnOriginThatCannotBeReadIsLeftOut) {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 Headers served_headers(const std::string& type) {
-    return {{"Content-Type", type},
-            {"Content-Security-Policy",
-             content_security_policy(config::avatar_url, config::stats_url)},
-            {"X-Content-Type-Options", "nosniff"},
-            {"Cache-Control", "no-store"}};
+    return {
+        {"Content-Type", type},
+        {"Content-Security-Policy", content_security_policy(config::avatar_url, config::stats_url)},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Cache-Control", "no-store"}};
 }
 
 TEST(PageServer, ServesFilesWithTheirTypeAndTheSecurityHeaders) {
@@ -191,14 +191,17 @@ TEST(MainPage, CarriesTheBuildsServiceOrigins) {
     const std::string html = "<!doctype html>\n<html><head>\n<meta charset=\"utf-8\">\n"
                              "<meta name=\"norvane-stats\" content=\"https://api.example\">\n"
                              "<title>Norvane</title></head></html>";
-    const auto page = with_service_origins(html, "http://127.0.0.1:7/avatar/", "http://127.0.0.1:9/v1");
+    const auto page =
+        with_service_origins(html, "http://127.0.0.1:7/avatar/", "http://127.0.0.1:9/v1");
     EXPECT_EQ(page, "<!doctype html>\n<html><head>\n"
                     "<meta name=\"norvane-stats\" content=\"http://127.0.0.1:9\">\n"
                     "<meta name=\"norvane-avatar\" content=\"http://127.0.0.1:7\">\n"
                     "<meta charset=\"utf-8\">\n<title>Norvane</title></head></html>");
     // The shipped page gets exactly one of each.
-    const auto shipped = with_service_origins(*builtin_file("/index.html"), "https://a.example", "https://s.example");
+    const auto shipped = with_service_origins(*builtin_file("/index.html"), "https://a.example",
+                                              "https://s.example");
     EXPECT_EQ(shipped.find("name=\"norvane-stats\""), shipped.rfind("name=\"norvane-stats\""));
     EXPECT_NE(shipped.find("content=\"https://s.example\""), std::string::npos);
-    EXPECT_NE(shipped.find("<meta name=\"norvane-avatar\" content=\"https://a.example\">"), std::string::npos);
+    EXPECT_NE(shipped.find("<meta name=\"norvane-avatar\" content=\"https://a.example\">"),
+              std::string::npos);
 }

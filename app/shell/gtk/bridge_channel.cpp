@@ -32,10 +32,10 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value,
     if (const char* uri = window.view ? webkit_web_view_get_uri(window.view) : nullptr;
         uri && window.window)
         message.page_address = uri;
-    if (jsc_value_is_string(value)) message.text = std::string(GCharPtr(jsc_value_to_string(value)).get());
+    if (jsc_value_is_string(value))
+        message.text = std::string(GCharPtr(jsc_value_to_string(value)).get());
     window.backend->host().page_message(
-        std::move(message),
-        std::make_shared<GtkAnswer>(reply, jsc_value_get_context(value)));
+        std::move(message), std::make_shared<GtkAnswer>(reply, jsc_value_get_context(value)));
     return TRUE;
 }
 

@@ -26,9 +26,8 @@ GObjectPtr<WebKitWebsiteDataManager> website_data() {
     if (auto local = platform::env("LOCALAPPDATA")) {
         const auto base = std::filesystem::path(*local) / app_identifier / "webview";
         const auto cache = std::filesystem::path(*local) / app_identifier / "webview-cache";
-        return adopt(webkit_website_data_manager_new("base-data-directory", base.c_str(),
-                                                     "base-cache-directory", cache.c_str(),
-                                                     nullptr));
+        return adopt(webkit_website_data_manager_new(
+            "base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     }
     return adopt(webkit_website_data_manager_new_ephemeral());
 }
@@ -110,9 +109,8 @@ void GtkBackend::start_dragging(std::string_view label) {
 void GtkBackend::run_script(std::string_view label, std::string_view script) {
     auto* w = find(label);
     if (!w || !w->view) return;
-    webkit_web_view_evaluate_javascript(w->view, script.data(),
-                                        static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(w->view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkBackend::post_to_main(std::function<void()> fn) {

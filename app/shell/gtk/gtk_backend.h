@@ -17,7 +17,7 @@ class GtkBackend;
 struct NativeWindow {
     WindowConfig config;
     GtkBackend* backend = nullptr;
-    GtkWidget* window = nullptr; // a toplevel, owned by GTK; null once destroyed
+    GtkWidget* window = nullptr;   // a toplevel, owned by GTK; null once destroyed
     WebKitWebView* view = nullptr; // owned by the window
     GdkEventPtr last_press;        // the press a drag starts from
     bool button_down = false;
@@ -76,7 +76,6 @@ void enable_automation(WebKitWebContext* context, GtkBackend& backend);
 
 // The builder of a window and its web view, from its declaration.
 std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, WebKitWebContext* context,
-                                           const WindowConfig& config,
-                                           const ShellOptions& options);
+                                           const WindowConfig& config, const ShellOptions& options);
 
 } // namespace norvane::shell::gtk

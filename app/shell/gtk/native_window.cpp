@@ -114,8 +114,8 @@ WebKitWebView* page_view(NativeWindow& w, WebKitWebContext* context, const Shell
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content.get(), script.get());
-    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
-                                                                           "norvane", nullptr);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "norvane",
+                                                                           nullptr);
     g_signal_connect(content.get(), "script-message-with-reply-received::norvane",
                      G_CALLBACK(on_bridge_message), &w);
 
@@ -127,10 +127,10 @@ WebKitWebView* page_view(NativeWindow& w, WebKitWebContext* context, const Shell
                                                                 options.page_console);
 
     // Floating: the window takes it over when the view is added.
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
-        "settings", settings.get(), "is-controlled-by-automation",
-        static_cast<gboolean>(options.automation), nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                              "user-content-manager", content.get(), "settings",
+                                              settings.get(), "is-controlled-by-automation",
+                                              static_cast<gboolean>(options.automation), nullptr));
     const GdkRGBA background =
         w.config.background_rgb ? rgba_of(*w.config.background_rgb) : rgba_of(0, 0.0);
     webkit_web_view_set_background_color(view, &background);

@@ -21,8 +21,7 @@ using GdkEventPtr = std::unique_ptr<GdkEvent, Releaser<&gdk_event_free>>;
 using UserScriptPtr = std::unique_ptr<WebKitUserScript, Releaser<&webkit_user_script_unref>>;
 using MessageReplyPtr =
     std::unique_ptr<WebKitScriptMessageReply, Releaser<&webkit_script_message_reply_unref>>;
-using AppInfoPtr =
-    std::unique_ptr<WebKitApplicationInfo, Releaser<&webkit_application_info_unref>>;
+using AppInfoPtr = std::unique_ptr<WebKitApplicationInfo, Releaser<&webkit_application_info_unref>>;
 
 // Takes over a reference the caller was given (a *_new result).
 template <class T> GObjectPtr<T> adopt(T* object) {
