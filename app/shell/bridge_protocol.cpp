@@ -65,7 +65,8 @@ void Bridge::invoke(const Json& message, Answer answer) {
     auto call = table_.prepare(name->get<std::string>(), args);
     if (!call) return answer->deliver(error_envelope(call.error()));
     run_call(
-        std::move(*call), pool_, [this](std::function<void()> fn) { backend_.post_to_main(fn); },
+        std::move(*call), pool_,
+        [this](std::function<void()> fn) { backend_.post_to_main(std::move(fn)); },
         [answer = std::move(answer)](CommandResult result) mutable {
             answer->deliver(answer_envelope(result));
             answer.reset(); // released here, on the main thread

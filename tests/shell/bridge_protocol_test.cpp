@@ -47,12 +47,15 @@ class FakeBackend final : public Backend {
     void run_script(std::string_view label, std::string_view script) override {
         record("script", std::string(label) + " " + std::string(script));
     }
+    // A poster from another thread waits until the main thread has run its function: whatever
+    // the poster still holds then is released after the main thread is done with it.
     void post_to_main(std::function<void()> fn) override {
-        {
-            std::lock_guard lock(mutex_);
-            posted_.push_back(std::move(fn));
-        }
+        std::unique_lock lock(mutex_);
+        posted_.push_back(std::move(fn));
+        const size_t mine = ++queued_;
         wake_.notify_all();
+        if (std::this_thread::get_id() != main_)
+            wake_.wait_for(lock, 10s, [&] { return ran_ >= mine; });
     }
     void run() override { log.push_back("run"); }
     void quit(int status) override { log.push_back("quit " + std::to_string(status)); }
@@ -67,6 +70,12 @@ class FakeBackend final : public Backend {
             posted_.pop_front();
         }
         fn();
+        fn = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            ++ran_;
+        }
+        wake_.notify_all();
         return true;
     }
     size_t posted_count() {
@@ -81,6 +90,9 @@ class FakeBackend final : public Backend {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> posted_;
+    size_t queued_ = 0;
+    size_t ran_ = 0;
+    const std::thread::id main_ = std::this_thread::get_id();
 };
 
 // Records the envelope and the threads it was delivered and released on.
