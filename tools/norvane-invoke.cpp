@@ -4,9 +4,10 @@
 #include <future>
 #include <iostream>
 
+#include "app/registry/all_commands.h"
 #include "core/crash.h"
 #include "core/identity.h"
-#include "app/registry/all_commands.h"
+#include "core/run_call.h"
 #include "core/task_pool.h"
 
 using namespace norvane;
@@ -33,17 +34,15 @@ int main(int argc, char** argv) {
         std::cerr << call.error() << "\n";
         return 2;
     }
-    CommandResult answer;
-    if (call->is_async()) {
-        // Same thread kind as in the app, so crash reports name a worker.
-        TaskPool pool(1);
-        std::promise<CommandResult> done;
-        auto future = done.get_future();
-        pool.submit([&] { done.set_value(call->run()); });
-        answer = future.get();
-    } else {
-        answer = call->run();
-    }
+    // Same dispatch as the app: a sync command on this thread, an async one on a worker (so
+    // crash reports name a worker), its answer taken where it is ready.
+    std::promise<CommandResult> done;
+    auto future = done.get_future();
+    TaskPool pool(1);
+    run_call(
+        std::move(*call), pool, [](std::function<void()> fn) { fn(); },
+        [&done](CommandResult result) { done.set_value(std::move(result)); });
+    const CommandResult answer = future.get();
     if (answer) {
         std::cout << dump_compact(*answer) << std::endl;
         return 0;

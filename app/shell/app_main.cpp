@@ -1,23 +1,23 @@
-// Start sequence: crash hook, single instance, windows, setup step, event loop.
+// Start sequence: crash hook, single instance, commands, windows, setup step, event loop.
 #include "app/shell/app_main.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
-#include <gtk/gtk.h>
-
+#include "app/registry/all_commands.h"
+#include "app/shell/backend.h"
+#include "app/shell/launch.h"
+#include "app/shell/shell.h"
+#include "app/update/update_run.h"
 #include "core/crash.h"
 #include "core/identity.h"
-#include "app/registry/all_commands.h"
-#include "app/shell/launch.h"
 #include "core/task_pool.h"
-#include "app/update/update_run.h"
 #include "core/update_mode.h"
 #include "data/overlay_state.h"
-#include "platform/platform.h"
 #include "platform/single_instance.h"
 
 namespace norvane::shell {
@@ -27,14 +27,34 @@ namespace {
 constexpr auto show_later_delay = std::chrono::milliseconds(1500);
 constexpr const char* shell_failure = "error while running Norvane";
 
-// The running shell, for the handoff and the overlay emitter (both arrive from other threads).
-Shell* g_shell = nullptr;
+// The way to the main thread for other threads. A handoff can arrive before the backend
+// exists; it waits here until the loop can take it.
+class MainQueue {
+  public:
+    void post(std::function<void()> fn) {
+        std::lock_guard lock(mutex_);
+        if (backend_)
+            backend_->post_to_main(std::move(fn));
+        else
+            early_.push_back(std::move(fn));
+    }
+    void open(Backend& backend) {
+        std::lock_guard lock(mutex_);
+        backend_ = &backend;
+        for (auto& fn : early_)
+            backend.post_to_main(std::move(fn));
+        early_.clear();
+    }
 
-void fill_desktop_defaults() {
-    for (const auto& [name, value] :
-         desktop_defaults([](const char* n) { return platform::env(n); }))
-        ::setenv(name.c_str(), value.c_str(), 0);
-}
+  private:
+    std::mutex mutex_;
+    Backend* backend_ = nullptr;
+    std::vector<std::function<void()>> early_;
+};
+
+MainQueue g_main;
+// The running shell, for the posted functions above (they run on the main thread).
+Shell* g_shell = nullptr;
 
 // A second start handed over: "--update" asks the pages for an update check, anything else
 // brings the main window back.
@@ -42,7 +62,7 @@ void on_handoff(platform::Handoff handoff) {
     std::vector<std::string> rest;
     if (!handoff.args.empty()) rest.assign(handoff.args.begin() + 1, handoff.args.end());
     const bool update = has_update_argument(rest);
-    post_to_main([update] {
+    g_main.post([update] {
         if (!g_shell) return;
         if (update)
             g_shell->emit("", "update-requested", nullptr);
@@ -63,7 +83,7 @@ void setup_step(Shell& shell, TaskPool& pool, const std::vector<std::string>& ar
         std::thread([] {
             set_thread_name("show-later");
             std::this_thread::sleep_for(show_later_delay);
-            post_to_main([] {
+            g_main.post([] {
                 if (g_shell) g_shell->show_if_hidden("main");
             });
         }).detach();
@@ -75,7 +95,7 @@ void setup_step(Shell& shell, TaskPool& pool, const std::vector<std::string>& ar
 } // namespace
 
 int run_app(int argc, char** argv, ShellOptions options) {
-    fill_desktop_defaults();
+    prepare_desktop_environment();
     install_crash_hook(app_version);
 
     std::vector<std::string> args(argv, argv + argc);
@@ -92,22 +112,25 @@ int run_app(int argc, char** argv, ShellOptions options) {
     CommandTable table;
     register_all_commands(table);
 
-    if (!gtk_init_check(&argc, &argv)) fatal(shell_failure);
+    auto backend = make_backend(argc, argv, options);
+    if (!backend) fatal(shell_failure);
     TaskPool pool(4, "worker");
-    Shell shell(table, pool, std::move(options));
+    Shell shell(table, pool, *backend, std::move(options.test_pages));
     shell.create_windows();
     g_shell = &shell;
+    g_main.open(*backend);
     set_overlay_emitter([](const Json& payload) {
-        post_to_main([payload] {
+        g_main.post([payload] {
             if (g_shell) g_shell->emit("overlay", "overlay-rows", payload);
         });
     });
 
     setup_step(shell, pool,
                args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
-    shell.run();
+    backend->run();
     // The loop only ends when the main window is gone.
-    quit_app(0);
+    backend->quit(0);
+    return 0;
 }
 
 } // namespace norvane::shell

@@ -1,7 +1,7 @@
 // The app's start sequence, shared by the app's entry point and the test build's.
 #pragma once
 
-#include "app/shell/shell.h"
+#include "app/shell/shell_options.h"
 
 namespace norvane::shell {
 

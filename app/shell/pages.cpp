@@ -88,4 +88,14 @@ std::string with_service_origins(std::string_view html, std::string_view avatar_
     return page;
 }
 
+std::string bridge_script(std::string_view label) {
+    std::string source;
+    for (const auto& file : shell_scripts())
+        if (file.path == "bridge.js") source = std::string(file.bytes());
+    const std::string token = "__WINDOW_LABEL__";
+    if (auto at = source.find(token); at != std::string::npos)
+        source.replace(at, token.size(), label);
+    return source;
+}
+
 } // namespace norvane::shell

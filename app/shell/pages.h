@@ -34,4 +34,7 @@ std::string content_security_policy(std::string_view avatar_url, std::string_vie
 std::string with_service_origins(std::string_view html, std::string_view avatar_url,
                                  std::string_view stats_url);
 
+// The bridge script injected into one window's pages, its window label filled in.
+std::string bridge_script(std::string_view label);
+
 } // namespace norvane::shell

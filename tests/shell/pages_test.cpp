@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/json.h"
 #include "app/shell/embedded.h"
+#include "app/shell/page_server.h"
+#include "core/json.h"
+#include "norvane/build_config.h"
 
 namespace norvane::shell {
 namespace {
@@ -111,6 +113,71 @@ TEST(SecurityPolicy, AnOriginThatCannotBeReadIsLeftOut) {
               "connect-src 'self' ipc: http://ipc.localhost");
 }
 
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+Headers served_headers(const std::string& type) {
+    return {
+        {"Content-Type", type},
+        {"Content-Security-Policy", content_security_policy(config::avatar_url, config::stats_url)},
+        {"X-Content-Type-Options", "nosniff"},
+        {"Cache-Control", "no-store"}};
+}
+
+TEST(PageServer, ServesFilesWithTheirTypeAndTheSecurityHeaders) {
+    const PageServer server;
+    const auto script = server.respond("norvane://app/main.js", "/main.js");
+    ASSERT_TRUE(script.has_value());
+    EXPECT_EQ(script->body, *builtin_file("/main.js"));
+    EXPECT_EQ(script->content_type, "text/javascript");
+    EXPECT_EQ(script->headers, served_headers("text/javascript; charset=utf-8"));
+    // Binary files carry no charset.
+    const auto font = server.respond("norvane://app/fonts/Monocraft.ttf", "/fonts/Monocraft.ttf");
+    ASSERT_TRUE(font.has_value());
+    EXPECT_EQ(font->headers, served_headers("font/ttf"));
+}
+
+TEST(PageServer, TheMainPageCarriesTheBuildsServiceOrigins) {
+    const PageServer server;
+    const std::string expected =
+        with_service_origins(*builtin_file("/index.html"), config::avatar_url, config::stats_url);
+    for (const char* path : {"/", "/index.html"}) {
+        const auto page = server.respond(std::string("norvane://app") + path, path);
+        ASSERT_TRUE(page.has_value()) << path;
+        EXPECT_EQ(page->body, expected) << path;
+    }
+}
+
+TEST(PageServer, NothingForOtherAddressesOrUnknownFiles) {
+    const PageServer server;
+    EXPECT_FALSE(server.respond("https://example.com/index.html", "/index.html").has_value());
+    EXPECT_FALSE(server.respond("norvane://app.evil/index.html", "/index.html").has_value());
+    EXPECT_FALSE(server.respond("norvane://app/nothing.html", "/nothing.html").has_value());
+}
+
+TEST(PageServer, TestPagesReplaceBuiltInFilesOfTheSamePath) {
+    const PageServer server([](std::string_view path) -> std::optional<std::string> {
+        if (path == "/index.html") return std::string("<p>fixture</p>");
+        return std::nullopt;
+    });
+    const auto page = server.respond("norvane://app/index.html", "/index.html");
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->body, "<p>fixture</p>");
+    EXPECT_EQ(page->headers, served_headers("text/html; charset=utf-8"));
+    // The body outlives the response it came in.
+    const auto kept = page->owner;
+    EXPECT_EQ(*kept, "<p>fixture</p>");
+    // Files the source does not know are the built-in ones.
+    const auto style = server.respond("norvane://app/style.css", "/style.css");
+    ASSERT_TRUE(style.has_value());
+    EXPECT_EQ(style->body, *builtin_file("/style.css"));
+}
+
+TEST(BridgeScript, CarriesTheWindowLabel) {
+    const std::string script = bridge_script("overlay");
+    EXPECT_NE(script.find("const label = 'overlay';"), std::string::npos);
+    EXPECT_EQ(script.find("__WINDOW_LABEL__"), std::string::npos);
+}
+
 TEST(PageUrl, OnTheSharedOrigin) {
     EXPECT_EQ(page_url("overlay.html"), "norvane://app/overlay.html");
     EXPECT_TRUE(is_builtin_address(page_url("index.html")));
@@ -124,14 +191,17 @@ TEST(MainPage, CarriesTheBuildsServiceOrigins) {
     const std::string html = "<!doctype html>\n<html><head>\n<meta charset=\"utf-8\">\n"
                              "<meta name=\"norvane-stats\" content=\"https://api.example\">\n"
                              "<title>Norvane</title></head></html>";
-    const auto page = with_service_origins(html, "http://127.0.0.1:7/avatar/", "http://127.0.0.1:9/v1");
+    const auto page =
+        with_service_origins(html, "http://127.0.0.1:7/avatar/", "http://127.0.0.1:9/v1");
     EXPECT_EQ(page, "<!doctype html>\n<html><head>\n"
                     "<meta name=\"norvane-stats\" content=\"http://127.0.0.1:9\">\n"
                     "<meta name=\"norvane-avatar\" content=\"http://127.0.0.1:7\">\n"
                     "<meta charset=\"utf-8\">\n<title>Norvane</title></head></html>");
     // The shipped page gets exactly one of each.
-    const auto shipped = with_service_origins(*builtin_file("/index.html"), "https://a.example", "https://s.example");
+    const auto shipped = with_service_origins(*builtin_file("/index.html"), "https://a.example",
+                                              "https://s.example");
     EXPECT_EQ(shipped.find("name=\"norvane-stats\""), shipped.rfind("name=\"norvane-stats\""));
     EXPECT_NE(shipped.find("content=\"https://s.example\""), std::string::npos);
-    EXPECT_NE(shipped.find("<meta name=\"norvane-avatar\" content=\"https://a.example\">"), std::string::npos);
+    EXPECT_NE(shipped.find("<meta name=\"norvane-avatar\" content=\"https://a.example\">"),
+              std::string::npos);
 }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/json.h"
 #include "app/shell/app_main.h"
+#include "core/json.h"
 
 namespace {
 

@@ -1,0 +1,139 @@
+// The backend on GTK 3 and WebKitGTK: one web context for both windows, the event loop.
+#include "app/shell/gtk/gtk_backend.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "app/shell/pages.h"
+#include "core/identity.h"
+#include "platform/platform.h"
+
+namespace norvane::shell {
+
+std::unique_ptr<Backend> make_backend(int& argc, char**& argv, const ShellOptions& options) {
+    if (!gtk_init_check(&argc, &argv)) return nullptr;
+    return std::make_unique<gtk::GtkBackend>(options);
+}
+
+namespace gtk {
+
+namespace {
+
+// One data manager for both windows: they share page storage (language, accent).
+GObjectPtr<WebKitWebsiteDataManager> website_data() {
+    if (auto local = platform::env("LOCALAPPDATA")) {
+        const auto base = std::filesystem::path(*local) / app_identifier / "webview";
+        const auto cache = std::filesystem::path(*local) / app_identifier / "webview-cache";
+        return adopt(webkit_website_data_manager_new(
+            "base-data-directory", base.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    }
+    return adopt(webkit_website_data_manager_new_ephemeral());
+}
+
+} // namespace
+
+GtkBackend::GtkBackend(const ShellOptions& options) : options_(options) {
+    const auto data = website_data();
+    context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    const std::string scheme(page_scheme);
+    webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), serve_page, this,
+                                           nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    if (options_.automation) enable_automation(context_.get(), *this);
+}
+
+void GtkBackend::attach(ShellHost& host) {
+    host_ = &host;
+}
+
+void GtkBackend::create_window(const WindowConfig& config) {
+    windows_.insert_or_assign(config.label, build_window(*this, context_.get(), config, options_));
+}
+
+NativeWindow* GtkBackend::find(std::string_view label) const {
+    auto it = windows_.find(label);
+    if (it == windows_.end() || !it->second->window) return nullptr;
+    return it->second.get();
+}
+
+void GtkBackend::window_destroyed(NativeWindow& window) {
+    window.window = nullptr;
+    window.view = nullptr;
+    host_->window_closed(window.config.label);
+}
+
+bool GtkBackend::has_window(std::string_view label) const {
+    return find(label) != nullptr;
+}
+
+void GtkBackend::show(std::string_view label) {
+    if (auto* w = find(label)) w->show();
+}
+
+void GtkBackend::bring_back(std::string_view label) {
+    auto* w = find(label);
+    if (!w) return;
+    gtk_window_deiconify(GTK_WINDOW(w->window));
+    gtk_widget_show(w->window);
+    w->focus();
+}
+
+void GtkBackend::minimize(std::string_view label) {
+    if (auto* w = find(label)) gtk_window_iconify(GTK_WINDOW(w->window));
+}
+
+void GtkBackend::toggle_maximize(std::string_view label) {
+    auto* w = find(label);
+    if (!w) return;
+    GtkWindow* window = GTK_WINDOW(w->window);
+    if (gtk_window_is_maximized(window))
+        gtk_window_unmaximize(window);
+    else
+        gtk_window_maximize(window);
+}
+
+void GtkBackend::close(std::string_view label) {
+    if (auto* w = find(label)) gtk_window_close(GTK_WINDOW(w->window));
+}
+
+void GtkBackend::start_dragging(std::string_view label) {
+    // The move itself starts on the next motion with the button still held.
+    if (auto* w = find(label)) w->drag_pending = w->button_down && w->last_press;
+}
+
+void GtkBackend::run_script(std::string_view label, std::string_view script) {
+    auto* w = find(label);
+    if (!w || !w->view) return;
+    webkit_web_view_evaluate_javascript(w->view, script.data(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkBackend::post_to_main(std::function<void()> fn) {
+    auto* boxed = new std::function<void()>(std::move(fn));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void GtkBackend::run() {
+    gtk_main();
+}
+
+void GtkBackend::quit(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Running tasks are not waited for: the player closed the app.
+    ::_exit(status);
+}
+
+} // namespace gtk
+} // namespace norvane::shell

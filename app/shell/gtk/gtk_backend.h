@@ -1,0 +1,81 @@
+// The WebKitGTK backend's own types, shared by the files of app/shell/gtk/ only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/shell/backend.h"
+#include "app/shell/gtk/owned.h"
+
+namespace norvane::shell::gtk {
+
+class GtkBackend;
+
+// One configured window with its web view and the state of a drag from the page.
+struct NativeWindow {
+    WindowConfig config;
+    GtkBackend* backend = nullptr;
+    GtkWidget* window = nullptr;   // a toplevel, owned by GTK; null once destroyed
+    WebKitWebView* view = nullptr; // owned by the window
+    GdkEventPtr last_press;        // the press a drag starts from
+    bool button_down = false;
+    bool drag_pending = false;
+    int page_restarts = 0;
+
+    void remember_press(GdkEvent* event);
+    // Starts the window move once the pointer, button held, has really moved.
+    void maybe_start_drag(double x_root, double y_root, bool button_held);
+    void show();
+    void focus();
+};
+
+class GtkBackend final : public Backend {
+  public:
+    explicit GtkBackend(const ShellOptions& options);
+
+    void attach(ShellHost& host) override;
+    void create_window(const WindowConfig& config) override;
+    bool has_window(std::string_view label) const override;
+    void show(std::string_view label) override;
+    void bring_back(std::string_view label) override;
+    void minimize(std::string_view label) override;
+    void toggle_maximize(std::string_view label) override;
+    void close(std::string_view label) override;
+    void start_dragging(std::string_view label) override;
+    std::expected<void, std::string> set_icon(std::string_view label,
+                                              std::string_view png) override;
+    void run_script(std::string_view label, std::string_view script) override;
+    void post_to_main(std::function<void()> fn) override;
+    void run() override;
+    void quit(int status) override;
+
+    ShellHost& host() const { return *host_; }
+    // A window that still exists; nullptr otherwise.
+    NativeWindow* find(std::string_view label) const;
+    // Called by a window's "destroy" signal.
+    void window_destroyed(NativeWindow& window);
+
+  private:
+    ShellOptions options_;
+    ShellHost* host_ = nullptr;
+    GObjectPtr<WebKitWebContext> context_;
+    std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;
+};
+
+// Serves norvane://app/<path> through the shell's page rules.
+void serve_page(WebKitURISchemeRequest* request, gpointer backend);
+
+// A message from a page's window.bridge, handed to the shell with its answer.
+gboolean on_bridge_message(WebKitUserContentManager* content, JSCValue* value,
+                           WebKitScriptMessageReply* reply, gpointer window);
+
+// Lets WebKitWebDriver drive the windows (test builds only).
+void enable_automation(WebKitWebContext* context, GtkBackend& backend);
+
+// The builder of a window and its web view, from its declaration.
+std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, WebKitWebContext* context,
+                                           const WindowConfig& config, const ShellOptions& options);
+
+} // namespace norvane::shell::gtk
