@@ -14,5 +14,8 @@ set(NORVANE_DISCORD_SUGGESTIONS "1180000000000000003" CACHE STRING "Suggestions 
 set(NORVANE_DISCORD_REPORTS "1180000000000000004" CACHE STRING "Reports channel number")
 set(NORVANE_DISCORD_SHORT_HOST "discord.gg" CACHE STRING "Discord's short-invite host")
 set(NORVANE_DISCORD_WEB_HOST "discord.com" CACHE STRING "Discord's web host")
+# How the desktop finds the app: the menu entry's id and the window class docks group by.
+set(NORVANE_APP_ID "app.norvane.Norvane")
+set(NORVANE_WM_CLASS "norvane")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_config.h.in
                ${CMAKE_BINARY_DIR}/generated/norvane/build_config.h @ONLY)

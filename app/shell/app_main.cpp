@@ -2,6 +2,7 @@
 #include "app/shell/app_main.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -107,7 +108,13 @@ int run_app(int argc, char** argv, ShellOptions options) {
         (void)platform::hand_over(app_identifier, {args, ec ? std::string() : cwd.string()});
         return 0;
     }
-    // Without the channel (no private folder) the app still runs; it just cannot be found.
+    if (!claim) {
+        // Still run, but never as an unannounced second instance: say why later starts
+        // cannot find this one.
+        std::fprintf(stderr, "Norvane: cannot make sure only one copy runs: %s\n",
+                     claim.error().c_str());
+        std::fflush(stderr);
+    }
 
     CommandTable table;
     register_all_commands(table);

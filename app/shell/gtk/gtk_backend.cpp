@@ -13,7 +13,9 @@
 namespace norvane::shell {
 
 std::unique_ptr<Backend> make_backend(int& argc, char**& argv, const ShellOptions& options) {
+    gtk::set_program_identity();
     if (!gtk_init_check(&argc, &argv)) return nullptr;
+    gtk::set_window_identity();
     return std::make_unique<gtk::GtkBackend>(options);
 }
 

@@ -78,4 +78,9 @@ void enable_automation(WebKitWebContext* context, GtkBackend& backend);
 std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, WebKitWebContext* context,
                                            const WindowConfig& config, const ShellOptions& options);
 
+// Names the program for the desktop before GTK starts.
+void set_program_identity();
+// The window class and default icon that match the desktop entry.
+void set_window_identity();
+
 } // namespace norvane::shell::gtk
