@@ -12,7 +12,7 @@ packages=(
   libwebkit2gtk-4.1-dev webkit2gtk-driver
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev
-  xvfb xauth chromium minisign python3 clang
+  xvfb xauth chromium minisign python3 clang clang-format
   openbox xdotool wmctrl x11-utils
   fonts-wqy-microhei
   clang-19 libclang-rt-19-dev

@@ -3,8 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
 status=0
+# Quick checks first (a failure is reported, the tests still run): include layers, C++ format
+# (NORVANE_CHECK_FORMAT=0 skips it), lint of the pages and the JavaScript tests.
+scripts/check-layers.sh || status=1
+if [ "${NORVANE_CHECK_FORMAT:-1}" = 1 ]; then scripts/check-format.sh || status=1; fi
+npm run --silent lint || status=1
+scripts/build.sh
 (cd build && ctest --output-on-failure -j2 --timeout 600) || status=1
 if [ -f package.json ] && [ -d tests/ui ]; then
   npm run --silent test:ui || status=1

@@ -436,7 +436,7 @@
 
   function versionText() {
     const el = $('updates-version');
-    if (el) el.textContent = 'v' + N.version;
+    if (el) el.textContent = N.version ? 'v' + N.version : '';
   }
 
   wire();

@@ -30,7 +30,7 @@
 //   closeDialog(id)            hide it
 //   store.get(key, fallback) / store.set(key, value)   guarded page storage
 //   reduceMotion               true when animations are off (read once at start)
-//   version                    "1.0.0"-style app version (the page's own until the shell answers)
+//   version                    "1.0.0"-style app version from the shell; "" until it answers or when it cannot
 //   versionReady               Promise of the version
 (function () {
   'use strict';
@@ -393,8 +393,6 @@
 
   function readVersion() {
     const el = $('version');
-    const own = el ? el.textContent.trim().replace(/^v/, '') : '';
-    state.version = own;
     const app = window.bridge && window.bridge.app;
     let ask;
     try {

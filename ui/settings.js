@@ -202,7 +202,7 @@
   function showVersion() {
     for (const id of ['about-version', 'about-mod']) {
       const el = $(id);
-      if (el) el.textContent = 'v' + N.version;
+      if (el) el.textContent = N.version ? 'v' + N.version : '';
     }
   }
 

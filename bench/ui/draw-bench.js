@@ -7,7 +7,6 @@
 // Each round runs one page tick (the command through the page bridge, parsing, building the
 // page) and waits until the next frame has been painted, so layout and paint are included.
 
-const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { startServer } = require('../../tests/ui/server');
 const { installFakeBridge } = require('../../tests/ui/fake-bridge');

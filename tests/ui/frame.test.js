@@ -366,14 +366,24 @@ test('dialog helper shows and hides by the hidden flag; Escape and backdrop clic
   });
 });
 
-test('the version text comes from the shell, and stays the page one when the shell cannot say', async () => {
-  await withPage({ answers: { 'app.version': '1.1.3-beta.2' } }, async (p) => {
-    await p.page.waitForFunction(() => document.getElementById('version').textContent === 'v1.1.3-beta.2');
+const VERSION_IDS = ['version', 'updates-version', 'about-version', 'about-mod'];
+const versionTexts = (p) => p.page.evaluate((ids) => ids.map((id) => document.getElementById(id).textContent), VERSION_IDS);
+
+test('every version text comes from the shell: nothing before it answers or when it cannot', async () => {
+  let answer;
+  const held = new Promise((resolve) => { answer = resolve; });
+  await withPage({ answers: { 'app.version': () => held } }, async (p) => {
+    await p.waitForCall('app.version');
+    assert.deepEqual(await versionTexts(p), ['', '', '', '']);
+    assert.equal(await p.page.evaluate(() => window.norvane.version), '');
+    answer('1.1.3-beta.2');
     assert.equal(await p.page.evaluate(() => window.norvane.versionReady), '1.1.3-beta.2');
+    await p.page.waitForFunction(() => document.getElementById('about-mod').textContent !== '');
+    assert.deepEqual(await versionTexts(p), Array(4).fill('v1.1.3-beta.2'));
   });
   await withPage({ answers: { 'app.version': fail('no version') } }, async (p) => {
-    assert.equal(await p.page.evaluate(() => window.norvane.versionReady), '1.0.0');
-    assert.equal(await p.page.textContent('#version'), 'v1.0.0');
+    assert.equal(await p.page.evaluate(() => window.norvane.versionReady), '');
+    assert.deepEqual(await versionTexts(p), ['', '', '', '']);
   });
 });
 

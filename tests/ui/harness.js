@@ -15,8 +15,10 @@
 // Answers: a plain value resolves with it; ok(value, { delay }) the same with a delay in ms;
 // fail(sentence, { delay }) rejects with the sentence; a function (args, callIndex) may return
 // any of these, or a Promise of one (tests can hold it to control the order of answers).
-// Commands without an answer get DEFAULT_ANSWERS; names the app does not have are rejected
-// with "command NAME not found", like the real bridge.
+// The command names are the app's own (build/commands.json, written from the command table by the
+// build; NORVANE_BUILD names another build folder). Commands without an answer get DEFAULT_ANSWERS,
+// or null; names the app does not have are rejected with "command NAME not found", like the real
+// bridge, and answers given for them are a mistake in the test.
 
 const { after } = require('node:test');
 const fs = require('node:fs');
@@ -36,6 +38,43 @@ const ANSWER = Symbol('answer');
 function ok(value, opts = {}) { return { [ANSWER]: true, ok: true, value, delay: opts.delay || 0 }; }
 function fail(error, opts = {}) { return { [ANSWER]: true, ok: false, error, delay: opts.delay || 0 }; }
 
+const COMMANDS_FILE = path.resolve(__dirname, '..', '..', process.env.NORVANE_BUILD || 'build', 'commands.json');
+
+function readCommands() {
+  let list;
+  try {
+    list = JSON.parse(fs.readFileSync(COMMANDS_FILE, 'utf8'));
+  } catch (e) {
+    throw new Error(`cannot read the app's command list ${COMMANDS_FILE} (${e.message}): build first (scripts/build.sh)`);
+  }
+  if (!Array.isArray(list) || !list.every((c) => c && typeof c.name === 'string')) {
+    throw new Error(`${COMMANDS_FILE} is not a command list: build again (scripts/build.sh)`);
+  }
+  return new Set(list.map((c) => c.name));
+}
+const COMMANDS = readCommands();
+
+// What the bridge answers itself, besides the commands of the table.
+const BRIDGE_ANSWERS = Object.freeze({
+  'app.version': '1.0.0',
+  'window.show': null,
+  'window.minimize': null,
+  'window.toggleMaximize': null,
+  'window.close': null,
+  'window.startDragging': null,
+  'window.setIcon': null,
+  'bridge.listen': null,
+});
+
+function known(name) {
+  return COMMANDS.has(name) || Object.prototype.hasOwnProperty.call(BRIDGE_ANSWERS, name);
+}
+
+function checkKnown(answers, where) {
+  const unknown = Object.keys(answers).filter((name) => !known(name));
+  if (unknown.length) throw new Error(`${where} answer names the app does not have: ${unknown.join(', ')}`);
+}
+
 // A fresh computer: nothing installed, no keys, no crash, no update.
 const DEFAULT_STATUS = Object.freeze({
   lunarInstalled: false, lunarEnabled: false, lunarRunning: false, forgeInstalled: false,
@@ -45,7 +84,6 @@ const DEFAULT_STATUS = Object.freeze({
 const DEFAULT_ANSWERS = Object.freeze({
   status: DEFAULT_STATUS,
   client_running: false,
-  close_client: null,
   startup: [],
   agent_install: '-javaagent:norvane-agent.jar',
   forge_install: fail('cannot find the mods folder on this system'),
@@ -58,39 +96,14 @@ const DEFAULT_ANSWERS = Object.freeze({
   backup_restore: 0,
   backup_open_folder: fail('no backup folder'),
   setup_check: [],
-  setup_fix: null,
   my_profile: fail('not a Minecraft name'),
-  my_name: null,
-  live_lobby: null,
-  local_games: null,
   get_keys: [{ provider: 'urchin', masked: '', status: 'NONE' }],
-  set_key: null,
-  remove_key: null,
   get_accent: { accent: 'AQUA', custom: '#55FFFF' },
-  set_accent: null,
-  set_tab_scale: null,
   overlay_get: false,
-  overlay_set: null,
-  overlay_snapshot: null,
   get_channel: 'stable',
-  set_channel: null,
   get_auto_update: true,
-  set_auto_update: null,
-  check_update: null,
-  install_update: null,
-  last_crash: null,
-  clear_crash: null,
-  crash_test: null,
-  open_link: null,
-  'app.version': '1.0.0',
-  'window.show': null,
-  'window.minimize': null,
-  'window.toggleMaximize': null,
-  'window.close': null,
-  'window.startDragging': null,
-  'window.setIcon': null,
-  'bridge.listen': null,
 });
+checkKnown(DEFAULT_ANSWERS, 'DEFAULT_ANSWERS:');
 
 const RETURNING_PLAYER = Object.freeze({ 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0' });
 
@@ -147,6 +160,7 @@ function normalise(answer) {
 //   init          a script (text or function) run in the page before its own scripts
 //   waitUntil     'load' (default) or 'domcontentloaded' or 'commit'
 async function openPage(options = {}) {
+  checkKnown(options.answers || {}, 'the test\'s');
   const files = {};
   if (options.frameOnly) for (const f of PAGE_FILES) files[f] = null;
   Object.assign(files, options.files || {});
@@ -162,7 +176,7 @@ async function openPage(options = {}) {
     viewport: options.viewport || { width: 820, height: 720 },
     colorScheme: 'dark',
   });
-  const answers = { ...DEFAULT_ANSWERS, ...(options.answers || {}) };
+  const answers = { ...BRIDGE_ANSWERS, ...DEFAULT_ANSWERS, ...(options.answers || {}) };
   const calls = [];
   const waiters = [];
   const errors = [];
@@ -177,10 +191,8 @@ async function openPage(options = {}) {
     }
     const n = counts.get(name) || 0;
     counts.set(name, n + 1);
-    if (!Object.prototype.hasOwnProperty.call(answers, name)) {
-      return { ok: false, error: `command ${name} not found` };
-    }
-    let answer = answers[name];
+    if (!known(name)) return { ok: false, error: `command ${name} not found` };
+    let answer = Object.prototype.hasOwnProperty.call(answers, name) ? answers[name] : null;
     if (typeof answer === 'function') answer = await answer(args, n);
     answer = normalise(answer);
     if (answer.delay) await sleep(answer.delay);

@@ -206,7 +206,7 @@ test('backups: five newest lines, restore, back up now, open the folder', async 
     assert.deepEqual(await toastTexts(p.page), [{ text: 'Error: no backup folder', kind: '' }]);
   });
   // The largest time a backup name can carry is past any date: the line shows "-", not "Invalid Date".
-  await withPage({ answers: { backup_list: [{ name: 'norvane-settings-18446744073709551615.json', at: 18446744073709551615 }, list[0]] } }, async (p) => {
+  await withPage({ answers: { backup_list: [{ name: 'norvane-settings-18446744073709551615.json', at: 2 ** 64 /* the largest u64 as JSON.parse reads it */ }, list[0]] } }, async (p) => {
     await p.page.waitForFunction(() => document.querySelectorAll('#backup-list li').length === 2);
     const when = await p.page.$$eval('#backup-list li .backup-when', (l) => l.map((e) => e.textContent));
     assert.deepEqual(when, ['-', await p.page.evaluate((a) => new Date(a * 1000).toLocaleString(), list[0].at)]);

@@ -4,7 +4,7 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { pageRunner, toastTexts, ok, fail, DEFAULT_STATUS } = require('./harness');
+const { pageRunner, toastTexts, fail, DEFAULT_STATUS } = require('./harness');
 
 const RETURNING = { 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0', 'norvane.view': 'play' };
 
