@@ -424,6 +424,16 @@
     return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
   }
 
+  // What the last Live draw showed: the file is rewritten every second, mostly unchanged, and an
+  // unchanged lobby keeps its table instead of being built again.
+  let drawnLobby = null;
+
+  function lobbyKey(lobby) {
+    const rest = Object.assign({}, lobby);
+    delete rest.at;
+    return (document.documentElement.lang || '') + '\n' + JSON.stringify(rest);
+  }
+
   function drawLobby(lobby) {
     const status = document.getElementById('live-status');
     const mc = document.getElementById('live-mc');
@@ -431,6 +441,9 @@
     if (!status || !mc || !plain) return;
     const players = lobby ? list(lobby.players) : [];
     const fresh = lobby && isNum(lobby.at) && Date.now() - lobby.at <= STALE_MS;
+    const key = fresh && players.length > 0 ? lobbyKey(lobby) : null;
+    if (key !== null && key === drawnLobby && !(mc.hidden && plain.hidden)) return;
+    drawnLobby = key;
     nextPool = new Map();
     try {
       // The line is a live region: rewrite it only when it changes, so it is not read out every tick.
@@ -645,6 +658,9 @@
       wanted.push(d);
     }
     built = next;
+    // Gone entries leave first, so one that vanished cannot make every entry after it move.
+    const keepSet = new Set(wanted);
+    for (const child of Array.from(box.children)) if (!keepSet.has(child)) child.remove();
     // Entries already in place stay attached: a new game at the top moves nothing else.
     let cursor = box.firstChild;
     for (const d of wanted) {

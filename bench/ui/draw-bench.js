@@ -64,13 +64,21 @@ async function main() {
       document.head.append(meta);
     });
 
-    // The page's own share: from the command's answer to the painted frame (the bridge's
-    // transfer of the file text is timed apart, since the real app's bridge differs).
+    // The page's own share: from the command's answer to the painted frame. The lobby and games
+    // texts are answered inside the page, so the test bridge's transfer of the file text (timed
+    // apart as the round trip, since the real app's bridge differs) is not counted as page work.
     await page.evaluate(() => {
       const n = window.norvane;
       const invoke = n.invoke;
-      n.invoke = (cmd, args) => invoke(cmd, args).finally(() => { window.__answeredAt = performance.now(); });
+      const inPage = (cmd) => {
+        if (cmd === 'live_lobby' && window.__benchLobby) return Promise.resolve(JSON.stringify({ ...window.__benchLobby, at: Date.now() }));
+        if (cmd === 'local_games' && typeof window.__benchGames === 'string') return Promise.resolve(window.__benchGames);
+        return null;
+      };
+      n.invoke = (cmd, args) => (inPage(cmd) || invoke(cmd, args)).finally(() => { window.__answeredAt = performance.now(); });
     });
+    const lobbyInPage = (lobby) => page.evaluate((l) => { window.__benchLobby = l; }, lobby);
+    const gamesInPage = (text) => page.evaluate((t) => { window.__benchGames = t; }, text);
     // Main-thread CPU time of the page (thread ticks), which a busy machine barely moves.
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
@@ -96,11 +104,12 @@ async function main() {
     }, [fn, arg]);
 
     const results = [];
-    const run = async (name, fn, arg) => {
+    const run = async (name, fn, arg, before) => {
       const draw = [];
       const total = [];
       const cpuTimes = [];
       for (let i = 0; i < ROUNDS; i++) {
+        if (before) await before(i);
         const [[d, t], c] = await timed(() => tick(fn, arg));
         draw.push(d);
         total.push(t);
@@ -124,15 +133,23 @@ async function main() {
     results.push({ name: 'bridge round trip (no drawing)', ...stats(trip), total: stats(trip).median, cpu: stats(tripCpu).median });
 
     await page.evaluate(() => window.norvane.showView('live', false));
-    answers.lobby = makeLobby(16);
-    answers.live_lobby = 'fresh';
+    await lobbyInPage(makeLobby(16));
     await run('live lobby, 16 players, styled tab', 'live');
-    answers.lobby = makeLobby(16, { styled: false });
+    // A player's stats arrive: the file differs from the last draw, so the tab is built again.
+    const changed = (styled) => (i) => {
+      const lobby = makeLobby(16, { styled });
+      if (lobby.table) lobby.table.rows[i % 16].cells[2] = '\u00a7a' + (i / 10).toFixed(2);
+      lobby.players[i % 16].fkdr = i / 10;
+      return lobbyInPage(lobby);
+    };
+    await run('live lobby, 16 players, styled tab, a row changes', 'live', undefined, changed(true));
+    await lobbyInPage(makeLobby(16, { styled: false }));
     await run('live lobby, 16 players, own table', 'live');
+    await run('live lobby, 16 players, own table, a row changes', 'live', undefined, changed(false));
     const rows = await page.$$eval('#live-plain tbody tr', (r) => r.length);
     if (rows !== 16) throw new Error(`the own table drew ${rows} rows`);
 
-    answers.local_games = JSON.stringify(makeGames(200));
+    await gamesInPage(JSON.stringify(makeGames(200)));
     await page.evaluate(() => window.norvane.showView('games', false));
     await run('games, 200 games, full rebuild', 'games', true);
     const games = await page.$$eval('#games-list details.game', (d) => d.length);
@@ -164,7 +181,7 @@ async function main() {
     const arriveCpu = [];
     const sample = makeGames(201, { start: Date.UTC(2026, 10, 20, 18, 30, 0) });
     for (let i = 0; i < ROUNDS; i++) {
-      answers.local_games = JSON.stringify([{ ...sample[0], at: sample[0].at + i }, ...sample.slice(1)]);
+      await gamesInPage(JSON.stringify([{ ...sample[0], at: sample[0].at + i }, ...sample.slice(1)]));
       const [[d], c] = await timed(() => tick('games', false));
       arrive.push(d);
       arriveCpu.push(c);
@@ -175,7 +192,8 @@ async function main() {
     const load = require('node:os').loadavg()[0].toFixed(1);
     console.log(`Draw times in Chromium (${await browser.version()}), ${ROUNDS} rounds, ms; load average ${load} on ${require('node:os').cpus().length} cores`);
     console.log("draw: wall time from the command's answer to the painted frame (median, p95, worst);");
-    console.log('with bridge: the whole tick, wall time (median); page CPU: main-thread CPU time of the whole tick (median)');
+    console.log('with bridge: the whole tick, wall time (median); page CPU: main-thread CPU time of the whole tick (median),');
+    console.log('the lobby and games texts answered inside the page, so it is the page work alone');
     console.log(`${'case'.padEnd(width)}  median     p95   worst  with bridge  page CPU`);
     for (const r of results) {
       const cols = [r.median, r.p95, r.worst, r.total, r.cpu].map((v) => v.toFixed(1).padStart(6));

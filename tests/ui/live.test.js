@@ -496,3 +496,43 @@ test('the Live lobby, Games, Cheater tags, Look and Commands pages in English an
     await avatars.close();
   }
 });
+
+test('a lobby file rewritten unchanged keeps its table; a change, another kind of table or another language draws anew', async () => {
+  await withPage({}, async (p) => {
+    const tableEl = () => p.page.evaluate(() => {
+      const t = document.querySelector('#live-mc .mc-table, #live-plain table');
+      if (!t) return null;
+      window.__marks = (window.__marks || 0) + 1;
+      if (!t.dataset.mark) t.dataset.mark = String(window.__marks);
+      return t.dataset.mark;
+    });
+    const lobby = (extra) => JSON.stringify({ ...makeLobby(16), at: Date.now(), ...extra });
+    const steps = [
+      { label: 'first draw', text: () => lobby(), same: false },
+      { label: 'only the time differs', text: () => lobby({ at: Date.now() + 5 }), same: true },
+      { label: 'a player changes', text: () => { const l = makeLobby(16); l.table.rows[3].cells[2] = '\u00a7c9.99'; return JSON.stringify({ ...l, at: Date.now() }); }, same: false, cell: '9.99' },
+      { label: 'back to the first', text: () => lobby(), same: false },
+      { label: 'the own table', text: () => JSON.stringify({ ...makeLobby(16, { styled: false }), at: Date.now() }), same: false },
+    ];
+    let last = null;
+    for (const s of steps) {
+      await drawLobby(p, s.text());
+      const mark = await tableEl();
+      assert.ok(mark, s.label);
+      if (s.same) assert.equal(mark, last, s.label);
+      else assert.notEqual(mark, last, s.label);
+      if (s.cell) assert.ok((await p.page.textContent('#live-mc')).includes(s.cell), s.label);
+      last = mark;
+    }
+    const before = await liveState(p.page);
+    await p.page.evaluate(() => window.norvane.setLanguage('fr'));
+    await p.page.evaluate(() => window.norvaneLive.refreshLive());
+    assert.notEqual(await tableEl(), last, 'another language');
+    assert.equal((await liveState(p.page)).plainRows, before.plainRows);
+    // A stale file still empties the page, and the next fresh one draws again.
+    await drawLobby(p, JSON.stringify({ ...makeLobby(16, { styled: false }), at: Date.now() - 60000 }));
+    assert.equal((await liveState(p.page)).status, await p.page.evaluate(() => window.norvane.tr('liveWaiting')));
+    await drawLobby(p, JSON.stringify({ ...makeLobby(16, { styled: false }), at: Date.now() }));
+    assert.equal((await liveState(p.page)).plainRows, 16);
+  });
+});
