@@ -108,9 +108,12 @@ function row(name, ours, floor, unit) {
 (async () => {
   const ours = [];
   const floor = [];
-  const norvane = async () => {
+  // NORVANE_BEFORE=<another build's norvane>: that build too, in the same rounds, for a before/after.
+  const before = process.env.NORVANE_BEFORE || '';
+  const earlier = [];
+  const norvane = async (binary = appBinary, into = ours) => {
     const user = userFolders();
-    ours.push(await startup(appBinary, [], 'Norvane', user.env, () => {
+    into.push(await startup(binary, [], 'Norvane', user.env, () => {
       const id = findAppWindow('Norvane', user.home);
       const info = id && windowInfo(id);
       return info && info.viewable;
@@ -122,6 +125,7 @@ function row(name, ours, floor, unit) {
   // Alternating which goes first, so neither always follows the other's clean-up.
   for (let i = 0; i < runs; i++) {
     if (i % 2 === 0) { await norvane(); await bare(); } else { await bare(); await norvane(); }
+    if (before) await norvane(before, earlier);
   }
   const latency = [];
   const blankLat = [];
@@ -138,6 +142,10 @@ function row(name, ours, floor, unit) {
   row('sync command round trip, p99', quantile(latency, 0.99), quantile(blankLat, 0.99), 'ms');
   row('RSS 2 s after showing, app + web processes', median(ours.map((r) => r.rss)), median(floor.map((r) => r.rss)), 'MB');
   row('PSS 2 s after showing, app + web processes', median(ours.map((r) => r.pss)), median(floor.map((r) => r.pss)), 'MB');
+  if (before) {
+    row('before: process start to window shown', median(earlier.map((r) => r.shown)), median(floor.map((r) => r.shown)), 'ms');
+    row('before: PSS 2 s after showing', median(earlier.map((r) => r.pss)), median(floor.map((r) => r.pss)), 'MB');
+  }
   const spread = (list, key) => `${Math.min(...list.map((r) => r[key])).toFixed(0)}-${Math.max(...list.map((r) => r[key])).toFixed(0)}`;
   console.log(`spread: start ${spread(ours, 'shown')} ms vs ${spread(floor, 'shown')} ms; PSS ${spread(ours, 'pss')} MB vs ${spread(floor, 'pss')} MB`);
 })().catch((e) => { console.error(e); process.exit(1); });
