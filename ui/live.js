@@ -740,6 +740,11 @@
       wanted.push(d);
     }
     built = next;
+    // Nothing kept (a forced redraw): one swap of the whole list.
+    if (before.size === 0) {
+      box.replaceChildren(...wanted);
+      return;
+    }
     // Gone entries leave first, so one that vanished cannot make every entry after it move.
     const keepSet = new Set(wanted);
     for (const child of Array.from(box.children)) if (!keepSet.has(child)) child.remove();

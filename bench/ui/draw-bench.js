@@ -96,8 +96,9 @@ async function main() {
       const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       await painted();
       const t0 = performance.now();
+      window.__answeredAt = t0;
       if (f === 'live') await window.norvaneLive.refreshLive();
-      else await window.norvaneLive.refreshGames(a);
+      else if (f === 'games') await window.norvaneLive.refreshGames(a);
       await painted();
       const t1 = performance.now();
       return [t1 - window.__answeredAt, t1 - t0];
@@ -117,6 +118,10 @@ async function main() {
       }
       results.push({ name, ...stats(draw), total: stats(total).median, cpu: stats(cpuTimes).median });
     };
+
+    // The harness's own share of a tick (the evaluate call and the frame waits), no page work:
+    // "page work" below is a case's page CPU less this.
+    await run('empty tick (harness only)', 'none');
 
     // The bridge round trip alone, to read the draw figures against.
     const trip = [];
@@ -194,10 +199,11 @@ async function main() {
     console.log("draw: wall time from the command's answer to the painted frame (median, p95, worst);");
     console.log('with bridge: the whole tick, wall time (median); page CPU: main-thread CPU time of the whole tick (median),');
     console.log('the lobby and games texts answered inside the page, so it is the page work alone');
-    console.log(`${'case'.padEnd(width)}  median     p95   worst  with bridge  page CPU`);
+    const harness = results[0].cpu;
+    console.log(`${'case'.padEnd(width)}  median     p95   worst  with bridge  page CPU  page work`);
     for (const r of results) {
-      const cols = [r.median, r.p95, r.worst, r.total, r.cpu].map((v) => v.toFixed(1).padStart(6));
-      console.log(`${r.name.padEnd(width)}  ${cols[0]}  ${cols[1]}  ${cols[2]}  ${cols[3].padStart(11)}  ${cols[4].padStart(8)}`);
+      const cols = [r.median, r.p95, r.worst, r.total, r.cpu, Math.max(0, r.cpu - harness)].map((v) => v.toFixed(1).padStart(6));
+      console.log(`${r.name.padEnd(width)}  ${cols[0]}  ${cols[1]}  ${cols[2]}  ${cols[3].padStart(11)}  ${cols[4].padStart(8)}  ${cols[5].padStart(9)}`);
     }
     console.log('One frame at 60 Hz is 16.7 ms; a stall a person notices starts near 100 ms.');
   } finally {
