@@ -24,6 +24,7 @@
   let current = 'AQUA';
   let custom = '#55FFFF';
   let iconTimer = null;
+  let iconAfterLoad = false;
 
   function store(key, value) {
     try { window.localStorage.setItem(key, value); } catch (e) { /* storage off: the choice lasts for this window */ }
@@ -129,6 +130,12 @@
 
   // Dragging through the colour picker asks many times; set the icon once per pause.
   function paintWindowIcon() {
+    // At start the icon waits for the loaded page, so the window's show request goes out first.
+    if (document.readyState === 'loading') {
+      if (!iconAfterLoad) document.addEventListener('DOMContentLoaded', paintWindowIcon, { once: true });
+      iconAfterLoad = true;
+      return;
+    }
     if (iconTimer !== null) clearTimeout(iconTimer);
     iconTimer = setTimeout(drawIcon, ICON_WAIT_MS);
   }

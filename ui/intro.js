@@ -118,6 +118,64 @@
     return window.norvaneAccent.cells(svgText);
   }
 
+  // CSS cubic-bezier timing, so the canvas squares move exactly as the element animations did.
+  function bezier(x1, y1, x2, y2) {
+    const at = (a, b, t) => 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t;
+    const slope = (a, b, t) => 3 * a * (1 - t) * (1 - t) + 6 * (b - a) * t * (1 - t) + 3 * (1 - b) * t * t;
+    return (x) => {
+      if (x <= 0) return 0;
+      if (x >= 1) return 1;
+      let t = x;
+      for (let i = 0; i < 8; i++) {
+        const d = slope(x1, x2, t);
+        if (Math.abs(d) < 1e-6) break;
+        t -= (at(x1, x2, t) - x) / d;
+      }
+      return at(y1, y2, Math.min(1, Math.max(0, t)));
+    };
+  }
+  const popCurve = bezier(0.34, 1.56, 0.64, 1);
+
+  // The squares spring in on one canvas: hundreds of animated elements cost far more memory.
+  function springCells(art, cells, size, width, height) {
+    const canvas = document.createElement('canvas');
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.ceil(width * ratio);
+    canvas.height = Math.ceil(height * ratio);
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    canvas.className = 'cells';
+    canvas.dataset.cells = String(cells.length);
+    art.append(canvas);
+    const ctx = canvas.getContext('2d');
+    if (!ctx) throw new Error('no canvas');
+    let stopped = false;
+    let started = null;
+    const end = Math.max(0, ...cells.map((c) => c.delay)) + 520;
+    const draw = (now) => {
+      if (stopped) return;
+      if (started === null) started = now;
+      const t = now - started;
+      ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+      ctx.clearRect(0, 0, width, height);
+      for (const c of cells) {
+        const p = popCurve(Math.min(1, Math.max(0, (t - c.delay) / 520)));
+        if (p <= 0) continue;
+        ctx.globalAlpha = Math.min(1, p);
+        const k = 1 - p;
+        const half = size / 2;
+        ctx.setTransform(ratio * p, 0, 0, ratio * p,
+          ratio * (c.left + half + c.dx * k - half * p), ratio * (c.top + half + c.dy * k - half * p));
+        ctx.fillStyle = c.colour;
+        ctx.fillRect(0, 0, size, size);
+      }
+      ctx.globalAlpha = 1;
+      if (t < end) requestAnimationFrame(draw);
+    };
+    requestAnimationFrame(draw);
+    running.push({ cancel() { stopped = true; } });
+  }
+
   function play(splash) {
     const art = splash.querySelector('.splash-art');
     const glow = splash.querySelector('.splash-glow');
@@ -130,30 +188,18 @@
     const colour = (c) => (accent ? accent.pixel(c.fill, c.y) : c.fill);
 
     art.style.height = rows * size + 'px';
-    const frag = document.createDocumentFragment();
     let last = 0;
-    const springs = [];
+    const cells = [];
     for (const c of cellsOf(text)) {
       const r = fract(Math.sin(12.9898 * c.x + 78.233 * c.y) * 43758.5453);
       const delay = 80 + 11 * c.x + 4 * c.y + 70 * r + (c.fill.toLowerCase() === SHADOW ? 90 : 0);
       last = Math.max(last, delay);
-      const el = document.createElement('div');
-      el.className = 'cell';
-      el.style.left = c.x * size + 'px';
-      el.style.top = c.y * size + 'px';
-      el.style.width = size + 'px';
-      el.style.height = size + 'px';
-      el.style.background = colour(c);
-      frag.append(el);
-      springs.push([el, r, delay]);
+      cells.push({
+        left: c.x * size, top: c.y * size, colour: colour(c), delay,
+        dx: (r - 0.5) * 6, dy: -3 - 5 * r,
+      });
     }
-    art.append(frag);
-    for (const [el, r, delay] of springs) {
-      anim(el, [
-        { opacity: 0, transform: `translate(${(r - 0.5) * 6}px, ${-3 - 5 * r}px) scale(0)` },
-        { opacity: 1, transform: 'none' },
-      ], { duration: 520, delay, easing: EASE_POP, fill: 'both' });
-    }
+    springCells(art, cells, size, ART_WIDTH, rows * size);
 
     anim(glow, [
       { opacity: 0, transform: 'scale(0.5)' },
@@ -235,6 +281,9 @@
   // A window that was never shown may get no frames at all (WebKitGTK), so the loaded and
   // styled document asks too; the window's own background is already the page's dark.
   requestAnimationFrame(() => requestAnimationFrame(showWindow));
+  // The show request goes out before the calls the other scripts make at DOMContentLoaded, so it
+  // does not queue behind them: the window's capture listener runs before the document's.
+  if (document.readyState === 'loading') window.addEventListener('DOMContentLoaded', showWindow, { capture: true, once: true });
   // After main.js has restored the page, so the settling moves what will stay on screen.
   function safeBegin() {
     setTimeout(showWindow, 0);

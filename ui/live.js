@@ -158,12 +158,39 @@
       // A face that cannot be loaded leaves its box empty; nothing is retried.
       img.addEventListener('error', () => img.classList.add('broken'), { once: true });
       img.src = src;
+      img.dataset.face = src;
     }
-    if (nextPool) {
-      if (!nextPool.has(src)) nextPool.set(src, []);
-      nextPool.get(src).push(img);
-    }
+    poolFace(img, src);
     return img;
+  }
+
+  function poolFace(img, src) {
+    if (!nextPool) return;
+    if (!nextPool.has(src)) nextPool.set(src, []);
+    nextPool.get(src).push(img);
+  }
+
+  function keepFace(img) {
+    const src = img.dataset.face;
+    const spare = headPool.get(src);
+    const at = spare ? spare.indexOf(img) : -1;
+    if (at >= 0) spare.splice(at, 1);
+    poolFace(img, src);
+  }
+
+  // Rows whose data did not change keep their elements (and faces); only the others are built.
+  function patchRows(body, oldKeys, keys, build) {
+    const rows = Array.from(body.rows);
+    const kept = keys.map((key, i) => !!rows[i] && oldKeys[i] === key);
+    // Faces of kept rows stay where they are, never handed to a rebuilt row.
+    kept.forEach((k, i) => { if (k) rows[i].querySelectorAll('img[data-face]').forEach(keepFace); });
+    keys.forEach((key, i) => {
+      if (kept[i]) return;
+      const row = build(i);
+      if (rows[i]) rows[i].replaceWith(row);
+      else body.append(row);
+    });
+    for (let i = keys.length; i < rows.length; i++) rows[i].remove();
   }
 
   // ---------- styled tab ----------
@@ -186,16 +213,87 @@
     return i >= 0 ? i : 0;
   }
 
-  function renderMcTab(tab) {
+  function mcRow(r, index, ctx) {
+    const { columns, nameAt, beds, bedsBefore, shadow, heads, symbols, style } = ctx;
+    const tr = el('tr', 'mc-row');
+    if (r.spectator === true) tr.classList.add('spectator');
+    if (isNum(r.band)) {
+      tr.style.backgroundColor = argb(r.band);
+      tr.classList.add('band');
+    } else if (style.stripes === true && index % 2 === 1) {
+      tr.classList.add('stripe');
+    }
+    const cells = list(r.cells);
+    columns.forEach((c, i) => {
+      const td = el('td', c.right === true ? 'right' : '');
+      if (i === nameAt) {
+        td.classList.add('mc-name');
+        const box = el('div', 'mc-namebox');
+        if (beds && bedsBefore) box.append(bedMark(r.bed, shadow));
+        if (symbols > 0) {
+          const deco = el('span', 'mc-deco');
+          deco.style.minWidth = (symbols + 1) + 'ch';
+          deco.append(mcText(r.deco, shadow));
+          box.append(deco);
+        }
+        if (heads) box.append(headImg(r.uuid, cells[i], 16, 'mc-face'));
+        const name = el('span', 'mc-nametext');
+        name.append(mcText(cells[i], shadow));
+        box.append(name);
+        if (beds && !bedsBefore) {
+          const mark = bedMark(r.bed, shadow);
+          mark.classList.add('after');
+          box.append(mark);
+        }
+        td.append(box);
+      } else if (r.spectator !== true) {
+        td.append(mcText(cells[i], shadow));
+      }
+      tr.append(td);
+    });
+    return tr;
+  }
+
+  // Everything of a styled tab but its rows: while it stays the same, a draw only swaps rows.
+  function tabShape(tab, symbols) {
+    const rest = Object.assign({}, tab);
+    delete rest.rows;
+    return (document.documentElement.lang || '') + '\n' + symbols + '\n' + JSON.stringify(rest);
+  }
+
+  function rowKeys(rows, stripes) {
+    return rows.map((r, i) => (stripes ? i % 2 : 0) + JSON.stringify(r));
+  }
+
+  function tabParts(tab) {
     const t = tab && typeof tab === 'object' ? tab : {};
     const style = t.style && typeof t.style === 'object' ? t.style : {};
-    const shadow = style.shadow !== false;
-    const heads = style.heads !== false;
-    const beds = t.beds === true;
-    const bedsBefore = style.bedsBefore === true;
     const columns = list(t.columns).map((c) => (c && typeof c === 'object' ? c : {}));
     const rows = list(t.rows).map((r) => (r && typeof r === 'object' ? r : {}));
-    const nameAt = nameColumn(columns);
+    let symbols = 0;
+    for (const r of rows) symbols = Math.max(symbols, Array.from(stripCodes(r.deco)).length);
+    const ctx = {
+      columns, nameAt: nameColumn(columns), beds: t.beds === true, bedsBefore: style.bedsBefore === true,
+      shadow: style.shadow !== false, heads: style.heads !== false, symbols, style,
+    };
+    return { t, style, rows, ctx, shape: tabShape(t, symbols), keys: rowKeys(rows, style.stripes === true) };
+  }
+
+  // Redraws a styled tab drawn by renderMcTab in place when only rows changed; false otherwise.
+  function updateMcTab(stage, tab) {
+    const last = stage && stage._tab;
+    if (!last) return false;
+    const next = tabParts(tab);
+    if (next.shape !== last.shape) return false;
+    patchRows(last.body, last.keys, next.keys, (i) => mcRow(next.rows[i], i, next.ctx));
+    last.keys = next.keys;
+    return true;
+  }
+
+  function renderMcTab(tab) {
+    const parts = tabParts(tab);
+    const { t, style, rows, ctx } = parts;
+    const { shadow, beds, bedsBefore, columns, nameAt } = ctx;
 
     const stage = el('div', 'mc-stage');
     const panel = el('div', 'mc-panel');
@@ -231,54 +329,14 @@
     thead.append(head);
     table.append(thead);
 
-    let symbols = 0;
-    for (const r of rows) symbols = Math.max(symbols, Array.from(stripCodes(r.deco)).length);
-
     const body = el('tbody');
-    rows.forEach((r, index) => {
-      const tr = el('tr', 'mc-row');
-      if (r.spectator === true) tr.classList.add('spectator');
-      if (isNum(r.band)) {
-        tr.style.backgroundColor = argb(r.band);
-        tr.classList.add('band');
-      } else if (style.stripes === true && index % 2 === 1) {
-        tr.classList.add('stripe');
-      }
-      const cells = list(r.cells);
-      columns.forEach((c, i) => {
-        const td = el('td', c.right === true ? 'right' : '');
-        if (i === nameAt) {
-          td.classList.add('mc-name');
-          const box = el('div', 'mc-namebox');
-          if (beds && bedsBefore) box.append(bedMark(r.bed, shadow));
-          if (symbols > 0) {
-            const deco = el('span', 'mc-deco');
-            deco.style.minWidth = (symbols + 1) + 'ch';
-            deco.append(mcText(r.deco, shadow));
-            box.append(deco);
-          }
-          if (heads) box.append(headImg(r.uuid, cells[i], 16, 'mc-face'));
-          const name = el('span', 'mc-nametext');
-          name.append(mcText(cells[i], shadow));
-          box.append(name);
-          if (beds && !bedsBefore) {
-            const mark = bedMark(r.bed, shadow);
-            mark.classList.add('after');
-            box.append(mark);
-          }
-          td.append(box);
-        } else if (r.spectator !== true) {
-          td.append(mcText(cells[i], shadow));
-        }
-        tr.append(td);
-      });
-      body.append(tr);
-    });
+    rows.forEach((r, index) => body.append(mcRow(r, index, ctx)));
     table.append(body);
     panel.append(table);
     for (const line of list(t.bottom)) panel.append(mcLine(line, shadow));
     if (!shadow) panel.classList.add('flat');
     stage.append(panel);
+    stage._tab = { shape: parts.shape, keys: parts.keys, body };
     return stage;
   }
 
@@ -361,16 +419,9 @@
     return Object.prototype.hasOwnProperty.call(MC_COLOURS, team) ? team : '';
   }
 
-  function drawOwnTable(lobby) {
-    const ranked = lobby.ranked === true;
-    const names = ranked
-      ? ['', tr('livePlayer'), 'Rank', 'ELO', 'W', 'L', tr('liveTag')]
-      : ['', tr('livePlayer'), '\u2605', 'FKDR', 'WLR', 'WS', tr('liveBed'), tr('liveTag')];
-    const out = table(names.map((text) => ({ text })));
-    out.classList.add('own');
-    const body = out.tBodies[0];
+  function ownSorted(lobby) {
     const players = list(lobby.players).filter((p) => p && typeof p === 'object');
-    const sorted = players.slice().sort((a, b) => {
+    return players.slice().sort((a, b) => {
       const ta = teamOf(a);
       const tb = teamOf(b);
       if (ta !== tb) {
@@ -380,39 +431,69 @@
       }
       return sortKey(b) - sortKey(a) || 0;
     });
-    for (const p of sorted) {
-      const row = el('tr');
-      if (p.self === true) row.classList.add('self');
-      row.append(headCell(p.uuid, str(p.name)));
-      const name = el('td', 'name', str(p.name));
-      const team = teamOf(p);
-      name.style.color = team ? MC_COLOURS[team] : '#FFFFFF';
-      row.append(name);
-      const value = (v, colour) => {
-        const td = el('td', 'num', shownValue(v));
-        if (colour) td.style.color = colour;
-        row.append(td);
-      };
-      if (ranked) {
-        value(p.rank);
-        value(p.elo);
-        value(p.wins);
-        value(p.losses);
-      } else {
-        value(p.star);
-        value(p.fkdr, isNum(p.fkdr) ? fkdrColour(p.fkdr) : '');
-        value(p.wlr);
-        value(p.ws);
-        const bed = plainBed(p.bed);
-        if (p.bed !== 'BED') bed.style.color = '#f55';
-        row.append(bed);
-      }
-      const tag = el('td', 'tag', typeof p.tag === 'string' || isNum(p.tag) ? String(p.tag) : '');
-      tag.style.color = '#fa0';
-      row.append(tag);
-      body.append(row);
+  }
+
+  function ownRow(p, ranked) {
+    const row = el('tr');
+    if (p.self === true) row.classList.add('self');
+    row.append(headCell(p.uuid, str(p.name)));
+    const name = el('td', 'name', str(p.name));
+    const team = teamOf(p);
+    name.style.color = team ? MC_COLOURS[team] : '#FFFFFF';
+    row.append(name);
+    const value = (v, colour) => {
+      const td = el('td', 'num', shownValue(v));
+      if (colour) td.style.color = colour;
+      row.append(td);
+    };
+    if (ranked) {
+      value(p.rank);
+      value(p.elo);
+      value(p.wins);
+      value(p.losses);
+    } else {
+      value(p.star);
+      value(p.fkdr, isNum(p.fkdr) ? fkdrColour(p.fkdr) : '');
+      value(p.wlr);
+      value(p.ws);
+      const bed = plainBed(p.bed);
+      if (p.bed !== 'BED') bed.style.color = '#f55';
+      row.append(bed);
     }
+    const tag = el('td', 'tag', typeof p.tag === 'string' || isNum(p.tag) ? String(p.tag) : '');
+    tag.style.color = '#fa0';
+    row.append(tag);
+    return row;
+  }
+
+  function ownShape(ranked) {
+    return (document.documentElement.lang || '') + (ranked ? '\nranked' : '\n');
+  }
+
+  function drawOwnTable(lobby) {
+    const ranked = lobby.ranked === true;
+    const names = ranked
+      ? ['', tr('livePlayer'), 'Rank', 'ELO', 'W', 'L', tr('liveTag')]
+      : ['', tr('livePlayer'), '\u2605', 'FKDR', 'WLR', 'WS', tr('liveBed'), tr('liveTag')];
+    const out = table(names.map((text) => ({ text })));
+    out.classList.add('own');
+    const body = out.tBodies[0];
+    const sorted = ownSorted(lobby);
+    for (const p of sorted) body.append(ownRow(p, ranked));
+    out._own = { shape: ownShape(ranked), keys: sorted.map((p) => JSON.stringify(p)) };
     return out;
+  }
+
+  // Redraws a table drawn by drawOwnTable in place when only players changed; false otherwise.
+  function updateOwnTable(out, lobby) {
+    const last = out && out._own;
+    const ranked = lobby.ranked === true;
+    if (!last || last.shape !== ownShape(ranked)) return false;
+    const sorted = ownSorted(lobby);
+    const keys = sorted.map((p) => JSON.stringify(p));
+    patchRows(out.tBodies[0], last.keys, keys, (i) => ownRow(sorted[i], ranked));
+    last.keys = keys;
+    return true;
   }
 
   // ---------- Live lobby ----------
@@ -424,6 +505,16 @@
     return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
   }
 
+  // What the last Live draw showed: the file is rewritten every second, mostly unchanged, and an
+  // unchanged lobby keeps its table instead of being built again.
+  let drawnLobby = null;
+
+  function lobbyKey(lobby) {
+    const rest = Object.assign({}, lobby);
+    delete rest.at;
+    return (document.documentElement.lang || '') + '\n' + JSON.stringify(rest);
+  }
+
   function drawLobby(lobby) {
     const status = document.getElementById('live-status');
     const mc = document.getElementById('live-mc');
@@ -431,6 +522,9 @@
     if (!status || !mc || !plain) return;
     const players = lobby ? list(lobby.players) : [];
     const fresh = lobby && isNum(lobby.at) && Date.now() - lobby.at <= STALE_MS;
+    const key = fresh && players.length > 0 ? lobbyKey(lobby) : null;
+    if (key !== null && key === drawnLobby && !(mc.hidden && plain.hidden)) return;
+    drawnLobby = key;
     nextPool = new Map();
     try {
       // The line is a live region: rewrite it only when it changes, so it is not read out every tick.
@@ -447,7 +541,7 @@
       say(mode + ' \u00b7 ' + players.length + ' ' + tr('livePlayers'));
       const tab = lobby.table && typeof lobby.table === 'object' ? lobby.table : null;
       if (tab && tab.style && typeof tab.style === 'object' && Array.isArray(tab.rows)) {
-        mc.replaceChildren(renderMcTab(tab));
+        if (mc.hidden || !updateMcTab(mc.firstChild, tab)) mc.replaceChildren(renderMcTab(tab));
         mc.hidden = false;
         plain.replaceChildren();
         plain.hidden = true;
@@ -455,8 +549,9 @@
       }
       mc.replaceChildren();
       mc.hidden = true;
-      const drawn = tab && Array.isArray(tab.columns) && Array.isArray(tab.rows) ? drawLiveTable(tab) : drawOwnTable(lobby);
-      plain.replaceChildren(drawn);
+      const own = !(tab && Array.isArray(tab.columns) && Array.isArray(tab.rows));
+      if (own && !plain.hidden && updateOwnTable(plain.firstChild, lobby)) return;
+      plain.replaceChildren(own ? drawOwnTable(lobby) : drawLiveTable(tab));
       plain.hidden = false;
     } finally {
       headPool = nextPool;
@@ -645,6 +740,14 @@
       wanted.push(d);
     }
     built = next;
+    // Nothing kept (a forced redraw): one swap of the whole list.
+    if (before.size === 0) {
+      box.replaceChildren(...wanted);
+      return;
+    }
+    // Gone entries leave first, so one that vanished cannot make every entry after it move.
+    const keepSet = new Set(wanted);
+    for (const child of Array.from(box.children)) if (!keepSet.has(child)) child.remove();
     // Entries already in place stay attached: a new game at the top moves nothing else.
     let cursor = box.firstChild;
     for (const d of wanted) {

@@ -1,8 +1,11 @@
 // The floor the app's start-up is measured against: a bare WebKitGTK window with a blank page,
-// shown once the page has loaded. With --latency it also times 1,000 page-to-native round trips
-// through a script message handler that answers at once, prints them as JSON and exits.
+// shown once the page has loaded. With --latency [samples] [batch] it also times page-to-native
+// round trips through a script message handler that answers at once, each sample the mean of a
+// batch of calls (the page clock is coarse), prints the samples as a JSON array and exits.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -10,18 +13,18 @@
 namespace {
 
 bool g_latency = false;
+std::string g_loop;
 
-const char* k_loop = R"(
-  const times = [];
-  const start = performance.now();
-  for (let i = 0; i < 1000; i++) {
-    const t = performance.now();
-    await window.webkit.messageHandlers.echo.postMessage('{}');
-    times.push(performance.now() - t);
-  }
-  times.sort((a, b) => a - b);
-  return JSON.stringify({ median: times[500], p99: times[990], mean: (performance.now() - start) / 1000 });
-)";
+std::string latency_loop(int samples, int batch) {
+    return "const samples = [];\n"
+           "for (let i = 0; i < " + std::to_string(samples) + "; i++) {\n"
+           "  const t = performance.now();\n"
+           "  for (let j = 0; j < " + std::to_string(batch) + "; j++)\n"
+           "    await window.webkit.messageHandlers.echo.postMessage('{}');\n"
+           "  samples.push((performance.now() - t) / " + std::to_string(batch) + ");\n"
+           "}\n"
+           "return JSON.stringify(samples);\n";
+}
 
 gboolean on_echo(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                  gpointer) {
@@ -48,15 +51,17 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer window) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     gtk_widget_show(GTK_WIDGET(window));
     if (g_latency)
-        webkit_web_view_call_async_javascript_function(view, k_loop, -1, nullptr, nullptr, nullptr,
+        webkit_web_view_call_async_javascript_function(view, g_loop.c_str(), -1, nullptr, nullptr, nullptr,
                                                        nullptr, on_loop_done, nullptr);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--latency") == 0) g_latency = true;
+    if (argc > 1 && std::strcmp(argv[1], "--latency") == 0) {
+        g_latency = true;
+        g_loop = latency_loop(argc > 2 ? std::atoi(argv[2]) : 400, argc > 3 ? std::atoi(argv[3]) : 25);
+    }
     gtk_init(&argc, &argv);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Blank");

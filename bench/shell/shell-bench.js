@@ -1,6 +1,7 @@
 'use strict';
-// Start-up, bridge latency and memory of the app beside a bare WebKitGTK window (blank_window).
-// Run through bench/shell/run.sh, which provides the X server; figures are printed, not judged.
+// Start-up, bridge latency and memory of the app beside a bare WebKitGTK window (blank_window),
+// interleaved round by round so both see the same machine. Run through bench/shell/run.sh, which
+// provides the X server; figures are printed as ratios, not judged.
 const fs = require('node:fs');
 const path = require('node:path');
 const {
@@ -8,13 +9,17 @@ const {
 } = require('../../tests/e2e/lib/app');
 const { drivenApp } = require('../../tests/e2e/lib/driven');
 
-const runs = Number(process.argv[2] || 5);
+const runs = Math.max(8, Number(process.argv[2]) || 8);
+// WebKit's page clock is coarse, so each latency sample is the mean of a batch of calls.
+const BATCH = 25;
+const SAMPLES = 400;
 const blank = path.join(build, 'bench', 'blank_window');
 
-function median(values) {
+function quantile(values, q) {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 }
+const median = (values) => quantile(values, 0.5);
 
 function children(pid) {
   const found = [];
@@ -56,13 +61,13 @@ function windowById(title, pid) {
   return null;
 }
 
-// Milliseconds from spawn to the window being on screen, and the memory 3 s later.
+// Milliseconds from spawn to the window being on screen, and the memory 2 s after that.
 async function startup(binary, args, title, env, findWindow) {
   const t0 = performance.now();
   const app = start(binary, args, env);
   await waitFor(() => findWindow(app.proc.pid), { every: 10, what: `${title} on screen` });
   const shown = performance.now() - t0;
-  await sleep(3000);
+  await sleep(2000);
   const mem = memory(app.proc.pid);
   app.stop();
   await app.exited;
@@ -75,15 +80,13 @@ async function appLatency() {
     return await app.session.executeAsync(`
       const done = arguments[0];
       (async () => {
-        const times = [];
-        const start = performance.now();
-        for (let i = 0; i < 1000; i++) {
+        const samples = [];
+        for (let i = 0; i < ${SAMPLES}; i++) {
           const t = performance.now();
-          await window.bridge.invoke('overlay_snapshot');
-          times.push(performance.now() - t);
+          for (let j = 0; j < ${BATCH}; j++) await window.bridge.invoke('overlay_snapshot');
+          samples.push((performance.now() - t) / ${BATCH});
         }
-        times.sort((a, b) => a - b);
-        done({ median: times[500], p99: times[990], mean: (performance.now() - start) / 1000 });
+        done(samples);
       })();`);
   } finally {
     await app.stop();
@@ -91,38 +94,58 @@ async function appLatency() {
 }
 
 async function blankLatency(env) {
-  const run = start(blank, ['--latency'], env);
+  const run = start(blank, ['--latency', String(SAMPLES), String(BATCH)], env);
   await run.exited;
   return JSON.parse(run.out.stdout.trim().split('\n').pop());
 }
 
 function row(name, ours, floor, unit) {
   const ratio = floor > 0 ? (ours / floor).toFixed(2) : '-';
-  console.log(`| ${name} | ${ours.toFixed(unit === 'ms' ? 2 : 1)} ${unit} | ${floor.toFixed(unit === 'ms' ? 2 : 1)} ${unit} | ${ratio} |`);
+  const digits = unit === 'ms' ? (ours < 10 ? 3 : 1) : 1;
+  console.log(`| ${name} | ${ours.toFixed(digits)} ${unit} | ${floor.toFixed(digits)} ${unit} | ${ratio} |`);
 }
 
 (async () => {
   const ours = [];
   const floor = [];
-  for (let i = 0; i < runs; i++) {
+  // NORVANE_BEFORE=<another build's norvane>: that build too, in the same rounds, for a before/after.
+  const before = process.env.NORVANE_BEFORE || '';
+  const earlier = [];
+  const norvane = async (binary = appBinary, into = ours) => {
     const user = userFolders();
-    ours.push(await startup(appBinary, [], 'Norvane', user.env, () => {
+    into.push(await startup(binary, [], 'Norvane', user.env, () => {
       const id = findAppWindow('Norvane', user.home);
       const info = id && windowInfo(id);
       return info && info.viewable;
     }));
+  };
+  const bare = async () => {
     floor.push(await startup(blank, [], 'Blank', userFolders().env, (pid) => windowById('Blank', pid)));
+  };
+  // Alternating which goes first, so neither always follows the other's clean-up.
+  for (let i = 0; i < runs; i++) {
+    if (i % 2 === 0) { await norvane(); await bare(); } else { await bare(); await norvane(); }
+    if (before) await norvane(before, earlier);
   }
-  const latency = await appLatency();
-  const blankLat = await blankLatency(userFolders().env);
-  console.log(`Start-up over ${runs} runs each (medians), bridge latency over 1,000 calls.`);
+  const latency = [];
+  const blankLat = [];
+  for (let i = 0; i < 2; i++) {
+    latency.push(...await appLatency());
+    blankLat.push(...await blankLatency(userFolders().env));
+  }
+  console.log(`Start-up: medians of ${runs} interleaved starts each; memory 2 s after the window showed.`);
+  console.log(`Bridge: ${latency.length} samples each, one sample = mean of ${BATCH} calls in a row.`);
   console.log('| figure | Norvane | blank WebKitGTK window | ratio |');
   console.log('|---|---|---|---|');
   row('process start to window shown after the first frame', median(ours.map((r) => r.shown)), median(floor.map((r) => r.shown)), 'ms');
-  row('sync command round trip, median', latency.median, blankLat.median, 'ms');
-  row('sync command round trip, p99', latency.p99, blankLat.p99, 'ms');
-  // The page clock is coarse (whole milliseconds here), so the mean over the loop says more.
-  row('sync command round trip, mean', latency.mean, blankLat.mean, 'ms');
-  row('RSS after start, app + web processes', median(ours.map((r) => r.rss)), median(floor.map((r) => r.rss)), 'MB');
-  row('PSS after start, app + web processes', median(ours.map((r) => r.pss)), median(floor.map((r) => r.pss)), 'MB');
+  row('sync command round trip, median', median(latency), median(blankLat), 'ms');
+  row('sync command round trip, p99', quantile(latency, 0.99), quantile(blankLat, 0.99), 'ms');
+  row('RSS 2 s after showing, app + web processes', median(ours.map((r) => r.rss)), median(floor.map((r) => r.rss)), 'MB');
+  row('PSS 2 s after showing, app + web processes', median(ours.map((r) => r.pss)), median(floor.map((r) => r.pss)), 'MB');
+  if (before) {
+    row('before: process start to window shown', median(earlier.map((r) => r.shown)), median(floor.map((r) => r.shown)), 'ms');
+    row('before: PSS 2 s after showing', median(earlier.map((r) => r.pss)), median(floor.map((r) => r.pss)), 'MB');
+  }
+  const spread = (list, key) => `${Math.min(...list.map((r) => r[key])).toFixed(0)}-${Math.max(...list.map((r) => r[key])).toFixed(0)}`;
+  console.log(`spread: start ${spread(ours, 'shown')} ms vs ${spread(floor, 'shown')} ms; PSS ${spread(ours, 'pss')} MB vs ${spread(floor, 'pss')} MB`);
 })().catch((e) => { console.error(e); process.exit(1); });

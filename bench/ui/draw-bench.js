@@ -63,13 +63,21 @@ async function main() {
       document.head.append(meta);
     });
 
-    // The page's own share: from the command's answer to the painted frame (the bridge's
-    // transfer of the file text is timed apart, since the real app's bridge differs).
+    // The page's own share: from the command's answer to the painted frame. The lobby and games
+    // texts are answered inside the page, so the test bridge's transfer of the file text (timed
+    // apart as the round trip, since the real app's bridge differs) is not counted as page work.
     await page.evaluate(() => {
       const n = window.norvane;
       const invoke = n.invoke;
-      n.invoke = (cmd, args) => invoke(cmd, args).finally(() => { window.__answeredAt = performance.now(); });
+      const inPage = (cmd) => {
+        if (cmd === 'live_lobby' && window.__benchLobby) return Promise.resolve(JSON.stringify({ ...window.__benchLobby, at: Date.now() }));
+        if (cmd === 'local_games' && typeof window.__benchGames === 'string') return Promise.resolve(window.__benchGames);
+        return null;
+      };
+      n.invoke = (cmd, args) => (inPage(cmd) || invoke(cmd, args)).finally(() => { window.__answeredAt = performance.now(); });
     });
+    const lobbyInPage = (lobby) => page.evaluate((l) => { window.__benchLobby = l; }, lobby);
+    const gamesInPage = (text) => page.evaluate((t) => { window.__benchGames = t; }, text);
     // Main-thread CPU time of the page (thread ticks), which a busy machine barely moves.
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
@@ -87,19 +95,21 @@ async function main() {
       const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       await painted();
       const t0 = performance.now();
+      window.__answeredAt = t0;
       if (f === 'live') await window.norvaneLive.refreshLive();
-      else await window.norvaneLive.refreshGames(a);
+      else if (f === 'games') await window.norvaneLive.refreshGames(a);
       await painted();
       const t1 = performance.now();
       return [t1 - window.__answeredAt, t1 - t0];
     }, [fn, arg]);
 
     const results = [];
-    const run = async (name, fn, arg) => {
+    const run = async (name, fn, arg, before) => {
       const draw = [];
       const total = [];
       const cpuTimes = [];
       for (let i = 0; i < ROUNDS; i++) {
+        if (before) await before(i);
         const [[d, t], c] = await timed(() => tick(fn, arg));
         draw.push(d);
         total.push(t);
@@ -107,6 +117,10 @@ async function main() {
       }
       results.push({ name, ...stats(draw), total: stats(total).median, cpu: stats(cpuTimes).median });
     };
+
+    // The harness's own share of a tick (the evaluate call and the frame waits), no page work:
+    // "page work" below is a case's page CPU less this.
+    await run('empty tick (harness only)', 'none');
 
     // The bridge round trip alone, to read the draw figures against.
     const trip = [];
@@ -123,15 +137,23 @@ async function main() {
     results.push({ name: 'bridge round trip (no drawing)', ...stats(trip), total: stats(trip).median, cpu: stats(tripCpu).median });
 
     await page.evaluate(() => window.norvane.showView('live', false));
-    answers.lobby = makeLobby(16);
-    answers.live_lobby = 'fresh';
+    await lobbyInPage(makeLobby(16));
     await run('live lobby, 16 players, styled tab', 'live');
-    answers.lobby = makeLobby(16, { styled: false });
+    // A player's stats arrive: the file differs from the last draw, so the tab is built again.
+    const changed = (styled) => (i) => {
+      const lobby = makeLobby(16, { styled });
+      if (lobby.table) lobby.table.rows[i % 16].cells[2] = '\u00a7a' + (i / 10).toFixed(2);
+      lobby.players[i % 16].fkdr = i / 10;
+      return lobbyInPage(lobby);
+    };
+    await run('live lobby, 16 players, styled tab, a row changes', 'live', undefined, changed(true));
+    await lobbyInPage(makeLobby(16, { styled: false }));
     await run('live lobby, 16 players, own table', 'live');
+    await run('live lobby, 16 players, own table, a row changes', 'live', undefined, changed(false));
     const rows = await page.$$eval('#live-plain tbody tr', (r) => r.length);
     if (rows !== 16) throw new Error(`the own table drew ${rows} rows`);
 
-    answers.local_games = JSON.stringify(makeGames(200));
+    await gamesInPage(JSON.stringify(makeGames(200)));
     await page.evaluate(() => window.norvane.showView('games', false));
     await run('games, 200 games, full rebuild', 'games', true);
     const games = await page.$$eval('#games-list details.game', (d) => d.length);
@@ -163,7 +185,7 @@ async function main() {
     const arriveCpu = [];
     const sample = makeGames(201, { start: Date.UTC(2026, 10, 20, 18, 30, 0) });
     for (let i = 0; i < ROUNDS; i++) {
-      answers.local_games = JSON.stringify([{ ...sample[0], at: sample[0].at + i }, ...sample.slice(1)]);
+      await gamesInPage(JSON.stringify([{ ...sample[0], at: sample[0].at + i }, ...sample.slice(1)]));
       const [[d], c] = await timed(() => tick('games', false));
       arrive.push(d);
       arriveCpu.push(c);
@@ -174,11 +196,13 @@ async function main() {
     const load = require('node:os').loadavg()[0].toFixed(1);
     console.log(`Draw times in Chromium (${await browser.version()}), ${ROUNDS} rounds, ms; load average ${load} on ${require('node:os').cpus().length} cores`);
     console.log("draw: wall time from the command's answer to the painted frame (median, p95, worst);");
-    console.log('with bridge: the whole tick, wall time (median); page CPU: main-thread CPU time of the whole tick (median)');
-    console.log(`${'case'.padEnd(width)}  median     p95   worst  with bridge  page CPU`);
+    console.log('with bridge: the whole tick, wall time (median); page CPU: main-thread CPU time of the whole tick (median),');
+    console.log('the lobby and games texts answered inside the page, so it is the page work alone');
+    const harness = results[0].cpu;
+    console.log(`${'case'.padEnd(width)}  median     p95   worst  with bridge  page CPU  page work`);
     for (const r of results) {
-      const cols = [r.median, r.p95, r.worst, r.total, r.cpu].map((v) => v.toFixed(1).padStart(6));
-      console.log(`${r.name.padEnd(width)}  ${cols[0]}  ${cols[1]}  ${cols[2]}  ${cols[3].padStart(11)}  ${cols[4].padStart(8)}`);
+      const cols = [r.median, r.p95, r.worst, r.total, r.cpu, Math.max(0, r.cpu - harness)].map((v) => v.toFixed(1).padStart(6));
+      console.log(`${r.name.padEnd(width)}  ${cols[0]}  ${cols[1]}  ${cols[2]}  ${cols[3].padStart(11)}  ${cols[4].padStart(8)}  ${cols[5].padStart(9)}`);
     }
     console.log('One frame at 60 Hz is 16.7 ms; a stall a person notices starts near 100 ms.');
   } finally {

@@ -399,3 +399,33 @@ test('the pixel font and its licence are served and load under the content polic
     assert.deepEqual(p.errors.map(String), []);
   });
 });
+
+test('each system gets a font stack of faces it has: Windows names its own, elsewhere the generic ones', async () => {
+  const systems = [
+    { agent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15', font: 'system-ui, sans-serif', mono: 'monospace' },
+    { agent: 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.0.0',
+      font: '"Segoe UI Variable Text", "Segoe UI", system-ui, sans-serif', mono: 'ui-monospace, "Cascadia Mono", Consolas, monospace' },
+  ];
+  for (const s of systems) {
+    const init = `Object.defineProperty(Navigator.prototype, 'userAgent', { get: () => ${JSON.stringify(s.agent)} });`;
+    for (const path of ['/index.html', '/overlay.html']) {
+      await withPage({ init, path }, async (p) => {
+        const got = await p.page.evaluate(() => {
+          const root = getComputedStyle(document.documentElement);
+          return {
+            font: root.getPropertyValue('--font').trim(),
+            mono: root.getPropertyValue('--mono').trim(),
+            body: getComputedStyle(document.body).fontFamily,
+          };
+        });
+        if (path === '/index.html') {
+          assert.equal(got.font, s.font, s.agent);
+          assert.equal(got.mono, s.mono, s.agent);
+          assert.equal(got.body, s.font, s.agent);
+        } else {
+          assert.equal(got.body, s.font.startsWith('"') ? '"Segoe UI", system-ui, sans-serif' : s.font, s.agent);
+        }
+      });
+    }
+  }
+});

@@ -227,3 +227,31 @@ test('a language change redraws the list in the new language', async () => {
     assert.equal(await p.page.textContent('[data-filter="all"]'), 'Toutes');
   });
 });
+
+test('a changed list touches only the entries that came or went; the others are never moved', async () => {
+  const game = (at, map) => ({ at, won: at % 2 === 0, server: 'hypixel', map, kills: 1 });
+  const base = Array.from({ length: 30 }, (_, i) => game(AT - i, 'M' + i));
+  const cases = [
+    { label: 'a new game at the top', next: [game(AT + 1, 'New'), ...base], added: 1, removed: 0 },
+    { label: 'the top game replaced by a newer one', next: [game(AT + 1, 'New'), ...base.slice(1)], added: 1, removed: 1 },
+    { label: 'the oldest game dropped', next: base.slice(0, -1), added: 0, removed: 1 },
+    { label: 'a game in the middle changes', next: base.map((g, i) => (i === 10 ? { ...g, kills: 9 } : g)), added: 1, removed: 1 },
+  ];
+  await withPage({}, async (p) => {
+    for (const c of cases) {
+      await showGames(p, JSON.stringify(base));
+      await p.page.evaluate(() => {
+        window.__moves = { added: 0, removed: 0 };
+        window.__watch = new MutationObserver((records) => {
+          for (const r of records) { window.__moves.added += r.addedNodes.length; window.__moves.removed += r.removedNodes.length; }
+        });
+        window.__watch.observe(document.getElementById('games-list'), { childList: true });
+      });
+      await showGames(p, JSON.stringify(c.next), false);
+      const moves = await p.page.evaluate(() => { window.__watch.takeRecords().forEach((r) => { window.__moves.added += r.addedNodes.length; window.__moves.removed += r.removedNodes.length; }); window.__watch.disconnect(); return window.__moves; });
+      assert.deepEqual(moves, { added: c.added, removed: c.removed }, c.label);
+      const titles = await p.page.$$eval('#games-list .game-title', (t) => t.map((e) => e.textContent));
+      assert.deepEqual(titles, c.next.map((g) => g.map), c.label);
+    }
+  });
+});

@@ -29,7 +29,7 @@ test('animations off: no splash, the brand wordmark at once, and the window is s
 
 test('the whole sequence ends with the wordmark in the sidebar and the page usable', async () => {
   await withPage({ motion: true, clock: true, storage: { 'norvane.reduceMotion': '0' }, waitUntil: 'domcontentloaded' }, async (p) => {
-    await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
+    await p.page.waitForFunction(() => Number((document.querySelector('.splash-art .cells') || {dataset: {}}).dataset.cells) > 100);
     const during = await frameState(p.page);
     assert.deepEqual(during, { splash: true, brandHidden: true, reduce: false });
     // The flight starts 1 s after the last square lands (under 1 s) and ends 660 ms later.
@@ -51,7 +51,7 @@ test('a key press or a pointer press on the splash ends the animation at once', 
   ];
   for (const s of skips) {
     await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
-      await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
+      await p.page.waitForFunction(() => Number((document.querySelector('.splash-art .cells') || {dataset: {}}).dataset.cells) > 100);
       await s.act(p.page);
       assert.deepEqual(await frameState(p.page), { splash: false, brandHidden: false, reduce: false }, s.label);
       await p.page.click('[data-nav="look"]');
@@ -62,7 +62,7 @@ test('a key press or a pointer press on the splash ends the animation at once', 
 
 test('a key press during the flight leaves each element one settling motion, not two', async () => {
   await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
-    await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length > 100);
+    await p.page.waitForFunction(() => Number((document.querySelector('.splash-art .cells') || {dataset: {}}).dataset.cells) > 100);
     // The flight (and the page settling with its 260 ms delay) has begun, the splash is still up.
     await p.page.clock.runFor(2000);
     assert.equal((await frameState(p.page)).splash, true);
@@ -86,7 +86,7 @@ test('the splash never stays longer than 6 s', async () => {
     + "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"#aaffff\"/><rect x=\"699\" y=\"14\" width=\"1\" height=\"1\" fill=\"#aaffff\"/></svg>';"
     + "window.NORVANE_MARK = '<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 13 15\"></svg>';";
   await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded', files: { '/logo-data.js': slow } }, async (p) => {
-    await p.page.waitForFunction(() => document.querySelectorAll('.splash-art .cell').length === 2);
+    await p.page.waitForFunction(() => Number((document.querySelector('.splash-art .cells') || {dataset: {}}).dataset.cells) === 2);
     await p.page.clock.runFor(5900);
     assert.equal((await frameState(p.page)).splash, true);
     await p.page.clock.runFor(200);
@@ -127,4 +127,42 @@ test('the window is shown once also when a hidden window gets no animation frame
       assert.equal(p.callsOf('window.show').length, 1, `motion ${motion}`);
     });
   }
+});
+
+test('the show request is the first call to the app, before the start-up commands', async () => {
+  for (const motion of [true, false]) {
+    await withPage({ motion }, async (p) => {
+      await p.waitForCall('status');
+      const names = p.calls.map((c) => c.cmd).filter((n) => n !== 'bridge.listen');
+      assert.equal(names[0], 'window.show', `motion ${motion}: ${names.slice(0, 4).join(', ')}`);
+      assert.ok(names.length > 2, `motion ${motion}`);
+    });
+  }
+});
+
+test('the squares land on the canvas in their colours, whole, before the flight', async () => {
+  await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
+    await p.page.waitForFunction(() => Number((document.querySelector('.splash-art .cells') || { dataset: {} }).dataset.cells) > 100);
+    const paint = () => p.page.evaluate(() => {
+      const c = document.querySelector('.splash-art .cells');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let solid = 0;
+      let partial = 0;
+      const colours = new Set();
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i + 3] === 255) { solid++; colours.add(data[i] + ',' + data[i + 1] + ',' + data[i + 2]); } else if (data[i + 3] > 0) partial++;
+      }
+      const scale = c.width / parseFloat(c.style.width);
+      return { solid, partial, colours: colours.size, cells: Number(c.dataset.cells), scale };
+    });
+    const early = await paint();
+    assert.equal(early.solid, 0);
+    // Every square has landed 1.5 s in; the flight starts about 1.9 s in.
+    await p.page.clock.runFor(1600);
+    const landed = await paint();
+    // 290 px over 58 columns: 5 x 5 px a square, with nothing half-drawn left over.
+    assert.equal(landed.solid, landed.cells * 25 * landed.scale * landed.scale);
+    assert.equal(landed.partial, 0);
+    assert.ok(landed.colours >= 3, `${landed.colours} colours`);
+  });
 });

@@ -496,3 +496,81 @@ test('the Live lobby, Games, Cheater tags, Look and Commands pages in English an
     await avatars.close();
   }
 });
+
+test('a lobby file rewritten unchanged keeps its table; a changed player keeps it too; another kind of table or another language draws anew', async () => {
+  await withPage({}, async (p) => {
+    const tableEl = () => p.page.evaluate(() => {
+      const t = document.querySelector('#live-mc .mc-table, #live-plain table');
+      if (!t) return null;
+      window.__marks = (window.__marks || 0) + 1;
+      if (!t.dataset.mark) t.dataset.mark = String(window.__marks);
+      return t.dataset.mark;
+    });
+    const lobby = (extra) => JSON.stringify({ ...makeLobby(16), at: Date.now(), ...extra });
+    const steps = [
+      { label: 'first draw', text: () => lobby(), same: false },
+      { label: 'only the time differs', text: () => lobby({ at: Date.now() + 5 }), same: true },
+      // The table stays and the changed row is swapped in (the next test follows the rows).
+      { label: 'a player changes', text: () => { const l = makeLobby(16); l.table.rows[3].cells[2] = '\u00a7c9.99'; return JSON.stringify({ ...l, at: Date.now() }); }, same: true, cell: '9.99' },
+      { label: 'back to the first', text: () => lobby(), same: true, gone: '9.99' },
+      { label: 'the own table', text: () => JSON.stringify({ ...makeLobby(16, { styled: false }), at: Date.now() }), same: false },
+    ];
+    let last = null;
+    for (const s of steps) {
+      await drawLobby(p, s.text());
+      const mark = await tableEl();
+      assert.ok(mark, s.label);
+      if (s.same) assert.equal(mark, last, s.label);
+      else assert.notEqual(mark, last, s.label);
+      if (s.cell) assert.ok((await p.page.textContent('#live-mc')).includes(s.cell), s.label);
+      if (s.gone) assert.ok(!(await p.page.textContent('#live-mc')).includes(s.gone), s.label);
+      last = mark;
+    }
+    const before = await liveState(p.page);
+    await p.page.evaluate(() => window.norvane.setLanguage('fr'));
+    await p.page.evaluate(() => window.norvaneLive.refreshLive());
+    assert.notEqual(await tableEl(), last, 'another language');
+    assert.equal((await liveState(p.page)).plainRows, before.plainRows);
+    // A stale file still empties the page, and the next fresh one draws again.
+    await drawLobby(p, JSON.stringify({ ...makeLobby(16, { styled: false }), at: Date.now() - 60000 }));
+    assert.equal((await liveState(p.page)).status, await p.page.evaluate(() => window.norvane.tr('liveWaiting')));
+    await drawLobby(p, JSON.stringify({ ...makeLobby(16, { styled: false }), at: Date.now() }));
+    assert.equal((await liveState(p.page)).plainRows, 16);
+  });
+});
+
+test('a lobby with one changed player swaps that row only; faces of the other rows stay', async () => {
+  const kinds = [
+    { label: 'styled tab', rows: '#live-mc .mc-row', styled: true,
+      change: (l) => { l.table.rows[5].cells[2] = '\u00a7c7.77'; }, changedAt: 5, text: '7.77',
+      reshape: (l) => { l.table.columns = l.table.columns.slice(0, 5); l.table.rows.forEach((r) => { r.cells = r.cells.slice(0, 5); }); } },
+    { label: 'own table', rows: '#live-plain tbody tr', styled: false,
+      // Sorted by team, then FKDR: Player_02 (blue, 3.7) keeps its place with a WLR change.
+      change: (l) => { l.players[1].wlr = 7.77; }, changedAt: null, text: '7.77',
+      reshape: (l) => { l.ranked = true; } },
+  ];
+  await withPage({}, async (p) => {
+    for (const k of kinds) {
+      const make = () => makeLobby(16, { styled: k.styled });
+      await drawLobby(p, JSON.stringify({ ...make(), at: Date.now() }));
+      await p.page.evaluate((sel) => document.querySelectorAll(sel).forEach((r, i) => { r.dataset.mark = String(i); }), k.rows);
+      const changed = make();
+      k.change(changed);
+      await drawLobby(p, JSON.stringify({ ...changed, at: Date.now() }));
+      const rows = await p.page.$$eval(k.rows, (rs) => rs.map((r) => ({ mark: r.dataset.mark || null, text: r.textContent, faces: r.querySelectorAll('img').length })));
+      assert.equal(rows.length, 16, k.label);
+      const fresh = rows.filter((r) => r.mark === null);
+      assert.equal(fresh.length, 1, k.label);
+      assert.ok(fresh[0].text.includes(k.text), k.label);
+      if (k.changedAt !== null) assert.equal(rows[k.changedAt].mark, null, k.label);
+      assert.ok(rows.every((r) => r.faces === 1), k.label);
+      // The faces of the whole table are one per row, none lost to the swap.
+      assert.equal(await p.page.$$eval(`${k.rows} img`, (i) => new Set(i).size), 16, k.label);
+      // A table of another shape is drawn whole.
+      const other = make();
+      k.reshape(other);
+      await drawLobby(p, JSON.stringify({ ...other, at: Date.now() }));
+      assert.equal(await p.page.$$eval(k.rows, (rs) => rs.filter((r) => r.dataset.mark).length), 0, k.label);
+    }
+  });
+});
