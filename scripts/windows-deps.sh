@@ -103,8 +103,33 @@ copy_json() {
   cp -r /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
 }
 
+# The WebView2 SDK (headers and WebView2Loader.dll) from NuGet through the machine's dotnet,
+# into build-windows/nuget. Its WebView2.h includes "EventToken.h", which mingw spells
+# eventtoken.h: a one-line header in a folder of its own bridges the case.
+webview2_version=1.0.2903.40
+fetch_webview2() {
+  local nuget; nuget=$(dirname "$deps")/nuget
+  local pkg=$nuget/microsoft.web.webview2/$webview2_version
+  if [ ! -f "$pkg/build/native/include/WebView2.h" ]; then
+    step "WebView2 SDK $webview2_version"
+    local project=$work/webview2
+    mkdir -p "$project"
+    cat > "$project/restore.csproj" <<XML
+<Project Sdk="Microsoft.NET.Sdk">
+  <PropertyGroup><TargetFramework>net8.0</TargetFramework></PropertyGroup>
+  <ItemGroup><PackageDownload Include="Microsoft.Web.WebView2" Version="[$webview2_version]" /></ItemGroup>
+</Project>
+XML
+    DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 \
+      dotnet restore "$project/restore.csproj" --packages "$nuget" >/dev/null
+  fi
+  mkdir -p "$deps/webview2-include"
+  echo '#include <eventtoken.h>' > "$deps/webview2-include/EventToken.h"
+}
+
 copy_json
 build_gtest
+fetch_webview2
 if [ ! -f "$deps/lib/libsqlite3.a" ] || [ ! -f "$deps/lib/libsodium.a" ] || [ ! -f "$deps/lib/libcurl.a" ]; then
   fetch_sources
 fi

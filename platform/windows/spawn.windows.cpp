@@ -13,21 +13,34 @@ std::expected<Started, std::string> quiet_spawn(const std::string& program,
                                  OPEN_EXISTING, 0, nullptr));
     Handle null_out(::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherit, OPEN_EXISTING, 0, nullptr));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = null_in.get();
-    startup.hStdOutput = null_out.get();
-    startup.hStdError = null_out.get();
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = null_in.get();
+    startup.StartupInfo.hStdOutput = null_out.get();
+    startup.StartupInfo.hStdError = null_out.get();
+    // Only the two NUL handles are inherited, never other inheritable handles we hold
+    // (an open file would stay locked for as long as the child runs).
+    HANDLE inherited[2] = {null_in.get(), null_out.get()};
+    SIZE_T size = 0;
+    ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<unsigned char> attributes(size);
+    startup.lpAttributeList =
+        reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (!::InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) ||
+        !::UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                     inherited, sizeof(inherited), nullptr, nullptr))
+        return std::unexpected(system_error_text(::GetLastError()));
 
     std::wstring line = command_line(program, args);
-    DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
+    DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
     if (new_group) flags |= CREATE_NEW_PROCESS_GROUP;
     PROCESS_INFORMATION info{};
-    // Only the two NUL handles are inherited, not every inheritable handle we hold.
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                          &startup, &info))
-        return std::unexpected(system_error_text(::GetLastError()));
+    const BOOL created = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags,
+                                          nullptr, nullptr, &startup.StartupInfo, &info);
+    const DWORD error = ::GetLastError();
+    ::DeleteProcThreadAttributeList(startup.lpAttributeList);
+    if (!created) return std::unexpected(system_error_text(error));
     ::CloseHandle(info.hThread);
     return Started{Handle(info.hProcess), info.dwProcessId};
 }

@@ -63,8 +63,10 @@ class PlatformProcessTest : public ::testing::Test {
         out << in.rdbuf();
         return out.str();
     }
+    // Until the probe's file is there with bytes in it (wine may show a renamed file a
+    // moment before its bytes can be read).
     bool wait_for_file(const std::string& name) {
-        return wait_until([&] { return std::filesystem::exists(folder / name); });
+        return wait_until([&] { return !read(file(name)).empty(); });
     }
     uint32_t start_probe(const std::vector<std::string>& args) {
         auto pid = platform::spawn_detached(probe(), args);
