@@ -1,5 +1,9 @@
 // The handoff's bytes on the wire, the same on every system.
+#include "platform/handoff_budget.h"
 #include "platform/single_instance.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace norvane::platform {
 
@@ -26,6 +30,22 @@ std::expected<Handoff, std::string> decode_handoff(std::string_view bytes) {
         bytes.remove_prefix(end + 1);
     }
     return handoff;
+}
+
+bool within_handoff_budget(int attempts, std::chrono::milliseconds pause,
+                           std::chrono::milliseconds cap,
+                           const std::function<bool(std::chrono::milliseconds left)>& attempt) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + pause * attempts;
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0) {
+            if (clock::now() + pause >= deadline) break;
+            std::this_thread::sleep_for(pause);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        if (attempt(std::clamp(left, std::chrono::milliseconds(1), cap))) return true;
+    }
+    return false;
 }
 
 } // namespace norvane::platform

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/handoff_budget.h"
 #include "platform/platform.h"
 #include "platform/windows/wide.windows.h"
 
@@ -230,35 +231,25 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
     if (own_sid_text().empty()) return false;
     const std::wstring pipe_name = object_name(L"\\\\.\\pipe\\", app_id);
     const std::string message = encode_handoff(handoff);
-    // The attempts share one budget, as on every system.
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + pause * attempts;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0) {
-            if (clock::now() + pause >= deadline) break;
-            std::this_thread::sleep_for(pause);
-        }
+    const auto cap = std::chrono::milliseconds(receive_timeout_ms);
+    return within_handoff_budget(attempts, pause, cap, [&](std::chrono::milliseconds left) {
         // Identification only: the instance may learn who we are, never act as us.
         Handle pipe(::CreateFileW(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING,
                                   FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT |
                                       SECURITY_IDENTIFICATION,
                                   nullptr));
-        if (!pipe) continue;
+        if (!pipe) return false;
         DWORD mode = PIPE_READMODE_MESSAGE;
         ULONG server = 0;
         if (!::SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr) ||
             !::GetNamedPipeServerProcessId(pipe.get(), &server) || !same_user(server))
-            continue;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - clock::now())
-                              .count();
-        const DWORD ms = static_cast<DWORD>(std::clamp<long long>(left, 1, receive_timeout_ms));
-        if (!write_message(pipe.get(), message, ms, nullptr)) continue;
+            return false;
+        const auto ms = static_cast<DWORD>(left.count());
+        if (!write_message(pipe.get(), message, ms, nullptr)) return false;
         auto reply = read_message(pipe.get(), ms, nullptr);
-        if (reply && *reply == "1") return true;
-    }
-    return false;
+        return reply && *reply == "1";
+    });
 }
 
 } // namespace norvane::platform
