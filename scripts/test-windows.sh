@@ -32,6 +32,11 @@ export USERPROFILE=$(winpath "$sandbox/Jörg")
 export LOCALAPPDATA=$(winpath "$sandbox/Jörg/AppData/Local")
 export APPDATA=$(winpath "$sandbox/Jörg/AppData/Roaming")
 export NORVANE_TEST_TEXT="Jörg 李"
+# wine fills these three from the prefix's "Volatile Environment" at every start, over the
+# Unix environment's values: point them at the sandbox there too.
+for var in USERPROFILE LOCALAPPDATA APPDATA; do
+  "$wine" reg add 'HKCU\Volatile Environment' /v "$var" /d "${!var}" /f >/dev/null 2>&1
+done
 
 results=()
 status=0
@@ -56,13 +61,12 @@ for program in "$out"/tests/*_test.exe; do
   fi
 done
 
-tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1
-rc=$?
 start=$SECONDS
-if [ $rc -eq 0 ]; then
-  record installer pass "$(tail -1 "$logs/installer.log")" 0
+if tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then
+  record installer pass "$(tail -1 "$logs/installer.log")" $((SECONDS - start))
 else
-  record installer FAIL "$(tail -1 "$logs/installer.log")" 0
+  record installer FAIL "$(tail -1 "$logs/installer.log") (build-windows/test-logs/installer.log)" $((SECONDS - start))
+  grep '^FAIL' "$logs/installer.log" >&2
 fi
 
 echo

@@ -19,6 +19,9 @@ no_key() { ! has_key "$1"; }
 value_of() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
 
 [ -f "$setup" ] || { echo "no installer: $setup"; exit 1; }
+# The prefix outlives a run: an earlier failed run must not choose the folder for this one.
+"$wine" reg delete "$key" /f >/dev/null 2>&1
+"$wine" reg delete 'HKCU\Software\Norvane' /f >/dev/null 2>&1
 "$wine" "$setup" /S
 rc=$?
 check "quiet install exits 0" test $rc -eq 0
@@ -29,11 +32,14 @@ for exe in norvane-invoke.exe norvane.exe WebView2Loader.dll; do
 done
 check "uninstaller written" test -f "$dir/uninstall.exe"
 check "uninstall entry registered" has_key "$key"
-check "uninstall entry names the folder" test "$(value_of InstallLocation)" = "$(printf 'Z:%s' "${dir//\//\\}")"
+# reg prints in the console's code page, so only the ASCII ends of the path are compared.
+location=$(value_of InstallLocation)
+check "uninstall entry names the sandbox folder" \
+  test "${location:0:${#sandbox}+2}${location: -31}" = "$(printf 'Z:%s' "${sandbox//\//\\}")\AppData\Local\Programs\Norvane"
 check "install folder remembered" has_key 'HKCU\Software\Norvane'
 if [ -f "$dir/norvane-invoke.exe" ]; then
-  answer=$(cd "$dir" && "$wine" "$dir/norvane-invoke.exe" get_channel '{}' 2>/dev/null)
-  check "installed norvane-invoke answers get_channel" grep -q '"channel"' <<<"$answer"
+  answer=$(cd "$dir" && "$wine" "$dir/norvane-invoke.exe" get_channel 2>/dev/null)
+  check "installed norvane-invoke answers get_channel" test "$answer" = '"stable"' 
 fi
 
 # The uninstaller runs from a copy of itself and returns at once: wait for it to finish.
