@@ -17,4 +17,12 @@ fi
 if [ -x tests/e2e/run.sh ]; then
   tests/e2e/run.sh || status=1
 fi
+# The Windows build and its tests under wine (NORVANE_WINDOWS=0 leaves them out).
+if [ "${NORVANE_WINDOWS:-1}" != 0 ]; then
+  if scripts/build-windows.sh; then
+    scripts/test-windows.sh || status=1
+  else
+    status=1
+  fi
+fi
 exit $status

@@ -12,14 +12,4 @@ std::optional<std::string> env(const char* name) {
 
 const char* os_name() { return "linux"; }
 
-const char* arch_name() {
-#if defined(__x86_64__)
-    return "x86_64";
-#elif defined(__aarch64__)
-    return "aarch64";
-#else
-    return "unknown";
-#endif
-}
-
 } // namespace norvane::platform

@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/handoff_budget.h"
 #include "platform/platform.h"
 
 namespace norvane::platform {
@@ -249,23 +250,14 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
     auto address = socket_address(*folder / "instance.sock");
     if (!address) return false;
     const std::string message = encode_handoff(handoff);
-    // The attempts share one budget: an instance that takes the message but never confirms
-    // must not hold this start for a whole receive timeout per attempt.
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + pause * attempts;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0) {
-            if (clock::now() + pause >= deadline) break;
-            std::this_thread::sleep_for(pause);
-        }
+    const auto cap = std::chrono::milliseconds(receive_timeout_ms);
+    return within_handoff_budget(attempts, pause, cap, [&](std::chrono::milliseconds left) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) continue;
+        if (fd < 0) return false;
         bool confirmed = false;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (::connect(fd, address->get(), sizeof(address->address)) == 0 &&
             peer_uid(fd) == ::geteuid()) {
-            set_timeouts(fd, static_cast<int>(std::clamp<long long>(left, 1, receive_timeout_ms)));
+            set_timeouts(fd, static_cast<int>(left.count()));
             if (write_all(fd, message) && ::shutdown(fd, SHUT_WR) == 0) {
                 char reply = 0;
                 ssize_t n;
@@ -276,34 +268,8 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
             }
         }
         ::close(fd);
-        if (confirmed) return true;
-    }
-    return false;
-}
-
-std::string encode_handoff(const Handoff& handoff) {
-    std::string bytes;
-    bytes.append(handoff.cwd).push_back('\0');
-    for (const auto& arg : handoff.args)
-        bytes.append(arg).push_back('\0');
-    return bytes;
-}
-
-std::expected<Handoff, std::string> decode_handoff(std::string_view bytes) {
-    if (bytes.empty() || bytes.back() != '\0') return std::unexpected("incomplete handoff");
-    Handoff handoff;
-    bool first = true;
-    while (!bytes.empty()) {
-        const size_t end = bytes.find('\0');
-        std::string field(bytes.substr(0, end));
-        if (first)
-            handoff.cwd = std::move(field);
-        else
-            handoff.args.push_back(std::move(field));
-        first = false;
-        bytes.remove_prefix(end + 1);
-    }
-    return handoff;
+        return confirmed;
+    });
 }
 
 } // namespace norvane::platform

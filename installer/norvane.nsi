@@ -1,0 +1,140 @@
+; Norvane's per-user installer. Built by scripts/build-windows.sh:
+;   makensis -DBUILD=<build folder> -DVERSION=<x.y.z> -DOUTFILE=<setup.exe> norvane.nsi
+; Switches: /S quiet; /P passive (progress shown, no questions, closes itself);
+; --restart [args...] last on the line: start the app again with those arguments when done.
+Unicode true
+Target amd64-unicode
+ManifestDPIAware true
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+!include "StrFunc.nsh"
+${StrStr}
+
+!define APP "Norvane"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
+!define APP_KEY "Software\${APP}"
+
+Name "${APP}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${APP}"
+InstallDirRegKey HKCU "${APP_KEY}" "InstallDir"
+BrandingText "${APP} ${VERSION}"
+
+Var Passive
+Var Restart
+Var RestartArgs
+
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenPassive
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/P" $1
+  ${IfNot} ${Errors}
+    StrCpy $Passive 1
+  ${EndIf}
+  ; Everything after the marker is the app's own command line, already quoted.
+  ${StrStr} $1 $CMDLINE " --restart"
+  ${If} $1 != ""
+    StrCpy $Restart 1
+    StrCpy $RestartArgs $1 "" 10
+  ${EndIf}
+  ; A first install follows LOCALAPPDATA as the environment gives it.
+  ReadRegStr $1 HKCU "${APP_KEY}" "InstallDir"
+  ReadEnvStr $2 LOCALAPPDATA
+  ${If} $1 == ""
+  ${AndIf} $2 != ""
+    StrCpy $INSTDIR "$2\Programs\${APP}"
+  ${EndIf}
+FunctionEnd
+
+Function SkipWhenPassive
+  ${If} $Passive == 1
+    Abort
+  ${EndIf}
+FunctionEnd
+
+; An update is started by the running app, which exits right after: wait for its program
+; to be free before replacing it.
+Function WaitForApp
+  StrCpy $0 0
+  ${DoWhile} ${FileExists} "$INSTDIR\norvane.exe"
+    ClearErrors
+    FileOpen $1 "$INSTDIR\norvane.exe" a
+    ${IfNot} ${Errors}
+      FileClose $1
+      ${Break}
+    ${EndIf}
+    IntOp $0 $0 + 1
+    ${If} $0 > 100
+      ${Break}
+    ${EndIf}
+    Sleep 100
+  ${Loop}
+FunctionEnd
+
+Section "Install"
+  ${If} $Passive == 1
+    SetAutoClose true
+  ${EndIf}
+  Call WaitForApp
+  SetOutPath "$INSTDIR"
+  !if /FileExists "${BUILD}/norvane.exe"
+    File "${BUILD}/norvane.exe"
+  !endif
+  !if /FileExists "${BUILD}/WebView2Loader.dll"
+    File "${BUILD}/WebView2Loader.dll"
+  !endif
+  !if /FileExists "${BUILD}/norvane-invoke.exe"
+    File "${BUILD}/norvane-invoke.exe"
+  !endif
+  SetOutPath "$INSTDIR\resources"
+  File "${BUILD}/resources/norvane-agent.jar"
+  File "${BUILD}/resources/norvane-forge.jar"
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  !if /FileExists "${BUILD}/norvane.exe"
+    CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\norvane.exe"
+  !endif
+
+  WriteRegStr HKCU "${APP_KEY}" "InstallDir" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Function .onInstSuccess
+  ${If} $Restart == 1
+  ${AndIf} ${FileExists} "$INSTDIR\norvane.exe"
+    Exec '"$INSTDIR\norvane.exe"$RestartArgs'
+  ${EndIf}
+FunctionEnd
+
+; Only what the installer put there goes; the player's data lives elsewhere.
+Section "Uninstall"
+  Delete "$INSTDIR\norvane.exe"
+  Delete "$INSTDIR\WebView2Loader.dll"
+  Delete "$INSTDIR\norvane-invoke.exe"
+  Delete "$INSTDIR\resources\norvane-agent.jar"
+  Delete "$INSTDIR\resources\norvane-forge.jar"
+  RMDir "$INSTDIR\resources"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${APP}.lnk"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey HKCU "${APP_KEY}"
+SectionEnd

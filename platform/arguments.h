@@ -1,0 +1,13 @@
+// The program's own arguments as UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace norvane::platform {
+
+// The whole argument list, program first. Linux passes main's bytes through; Windows reads
+// the wide command line, since main's argv there is in the ANSI code page.
+std::vector<std::string> arguments(int argc, char** argv);
+
+} // namespace norvane::platform

@@ -1,0 +1,66 @@
+#include "platform/app_install.h"
+#include "platform/platform.h"
+#include "platform/windows/quiet_spawn.windows.h"
+
+#include <shellapi.h>
+
+namespace norvane::platform {
+
+namespace fs = std::filesystem;
+
+std::expected<int, std::string> run_and_wait(const std::string& program,
+                                             const std::vector<std::string>& args) {
+    auto started = quiet_spawn(program, args, /*new_group=*/false);
+    if (!started) return std::unexpected(started.error());
+    if (::WaitForSingleObject(started->process.get(), INFINITE) != WAIT_OBJECT_0)
+        return std::unexpected(system_error_text(::GetLastError()));
+    DWORD status = 0;
+    if (!::GetExitCodeProcess(started->process.get(), &status))
+        return std::unexpected(system_error_text(::GetLastError()));
+    return static_cast<int>(status);
+}
+
+namespace {
+
+// This process's arguments exactly as it got them, program excluded.
+std::wstring own_arguments() {
+    int count = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::wstring out;
+    for (int i = 1; argv && i < count; ++i) out += L" " + quote_argument(argv[i]);
+    if (argv) ::LocalFree(argv);
+    return out;
+}
+
+} // namespace
+
+// The package is the signed installer. A running program cannot be replaced on Windows, so it
+// is started in passive mode (progress shown, no questions) and told to start the app again
+// with this process's arguments when done (the installer knows its folder and program); the caller must then exit without starting
+// the app itself. The installer copy lives in the temporary folder because the download's
+// folder goes away when this returns.
+std::expected<void, std::string> install_app_package(const fs::path& package,
+                                                     const fs::path& app_folder,
+                                                     const std::string& executable) {
+    (void)app_folder;
+    (void)executable;
+    std::wstring temp(MAX_PATH + 1, L'\0');
+    temp.resize(::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
+    if (temp.empty()) return std::unexpected("cannot install the update: no temporary folder");
+    const fs::path setup =
+        fs::path(temp) / (L"norvane-setup-" + std::to_wstring(::GetCurrentProcessId()) + L".exe");
+    if (!::CopyFileW(package.c_str(), setup.c_str(), FALSE))
+        return std::unexpected("cannot install the update: " + system_error_text(::GetLastError()));
+    std::wstring line = L"\"" + setup.wstring() + L"\" /P --restart" + own_arguments();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &info))
+        return std::unexpected("cannot install the update: " + system_error_text(::GetLastError()));
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return {};
+}
+
+} // namespace norvane::platform

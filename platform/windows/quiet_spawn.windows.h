@@ -1,0 +1,24 @@
+// Starting a program directly (no shell, no console window) with its standard streams on NUL;
+// shared by the detached starts and the starts we wait for.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "platform/windows/wide.windows.h"
+
+namespace norvane::platform {
+
+struct Started {
+    Handle process;
+    DWORD pid = 0;
+};
+
+// The started process, or the system's description when it cannot be started. A program
+// without a folder part is found the way CreateProcessW finds it (PATH among others).
+std::expected<Started, std::string> quiet_spawn(const std::string& program,
+                                                const std::vector<std::string>& args,
+                                                bool new_group);
+
+} // namespace norvane::platform

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Windows side into build-windows/ (after scripts/deps.sh): the dependencies once,
+# then the programs with resources/ beside them, then the installer build-windows/norvane-setup.exe.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$root/build-windows
+scripts/windows-deps.sh "$out/deps"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DNORVANE_WINDOWS_DEPS="$out/deps" \
+  -DNORVANE_SHELL=OFF "${launcher[@]}" >/dev/null
+
+# What builds for Windows so far: the platform layer, its tests and the jars.
+targets=(norvane_platform platform_probe norvane_agent_jar norvane_forge_jar)
+for t in tests/platform/*_test.cpp; do targets+=("platform_$(basename "$t" .cpp)"); done
+cmake --build "$out" -j"${NORVANE_JOBS:-2}" --target "${targets[@]}"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+makensis -V2 -DBUILD="$out" -DVERSION="$version" -DOUTFILE="$out/norvane-setup.exe" \
+  installer/norvane.nsi
+echo "built $out/norvane-setup.exe"

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under wine: every test program in build-windows/tests, then
+# the installer's round trip. One wine prefix inside build-windows/, one wine server for the
+# whole run; the user folders point at a sandbox. Prints a table; fails if anything fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+out=$(pwd)/build-windows
+if [ ! -d "$out/tests" ]; then
+  echo "build-windows/ has no tests: run scripts/build-windows.sh first" >&2
+  exit 1
+fi
+
+export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+export WINEARCH=win64
+wine=/usr/lib/wine/wine64
+logs=$out/test-logs
+rm -rf "$logs" && mkdir -p "$logs"
+sandbox=$(mktemp -d /tmp/norvane-wine-XXXXXX)
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "creating the wine prefix"
+  wineboot -i >"$logs/wineboot.log" 2>&1
+fi
+wineserver -p
+trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; rm -rf "$sandbox"' EXIT
+
+# Unix path -> the Z: drive form wine programs see.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+mkdir -p "$sandbox/Jörg/AppData/Local" "$sandbox/Jörg/AppData/Roaming"
+export USERPROFILE=$(winpath "$sandbox/Jörg")
+export LOCALAPPDATA=$(winpath "$sandbox/Jörg/AppData/Local")
+export APPDATA=$(winpath "$sandbox/Jörg/AppData/Roaming")
+export NORVANE_TEST_TEXT="Jörg 李"
+# wine fills these three from the prefix's "Volatile Environment" at every start, over the
+# Unix environment's values: point them at the sandbox there too.
+for var in USERPROFILE LOCALAPPDATA APPDATA; do
+  "$wine" reg add 'HKCU\Volatile Environment' /v "$var" /d "${!var}" /f >/dev/null 2>&1
+done
+
+results=()
+status=0
+record() { # name, result, detail, seconds
+  results+=("$(printf '%-34s %-5s %8ss  %s' "$1" "$2" "$4" "$3")")
+  [ "$2" = "pass" ] || status=1
+}
+
+for program in "$out"/tests/*_test.exe; do
+  [ -e "$program" ] || continue
+  name=$(basename "$program" .exe)
+  start=$SECONDS
+  (cd "$out/tests" && timeout 600 "$wine" "$program" --gtest_color=no) >"$logs/$name.log" 2>&1
+  rc=$?
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
+  failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
+  if [ $rc -eq 0 ] && [ -n "$passed" ]; then
+    record "$name" pass "$passed tests" $((SECONDS - start))
+  else
+    record "$name" FAIL "exit $rc, ${failed:-?} failed (build-windows/test-logs/$name.log)" $((SECONDS - start))
+    grep -E '^\[  FAILED  \]|Failure|error' "$logs/$name.log" | head -20 >&2
+  fi
+done
+
+start=$SECONDS
+if tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then
+  record installer pass "$(tail -1 "$logs/installer.log")" $((SECONDS - start))
+else
+  record installer FAIL "$(tail -1 "$logs/installer.log") (build-windows/test-logs/installer.log)" $((SECONDS - start))
+  grep '^FAIL' "$logs/installer.log" >&2
+fi
+
+echo
+echo "Windows tests under wine ($(wine --version 2>/dev/null))"
+printf '%s\n' "${results[@]}"
+exit $status
