@@ -15,7 +15,7 @@ set(install_gen ${CMAKE_BINARY_DIR}/install-files)
 set(icon_sizes 16 22 24 32 48 64 128 256 512)
 
 # Folders an install creates are recorded first, so that uninstall can remove them again.
-set(install_folders "" ${NORVANE_APP_DIR} ${NORVANE_APP_DIR}/resources bin share
+set(install_folders "" lib ${NORVANE_APP_DIR} ${NORVANE_APP_DIR}/resources bin share
     share/applications share/metainfo share/icons share/icons/hicolor
     share/icons/hicolor/scalable share/icons/hicolor/scalable/apps)
 foreach(size ${icon_sizes})

@@ -31,7 +31,9 @@ class AppFolderAccess : public norvane::test::TempEnvTest,
     // Gives the folder to the ordinary user, or makes it a folder only the system may write.
     static void own(const fs::path& folder, bool by_user) {
         ::chmod(folder.c_str(), by_user || ::geteuid() == 0 ? 0755 : 0555);
-        if (::geteuid() == 0 && by_user) ASSERT_EQ(::chown(folder.c_str(), ordinary_user, ordinary_user), 0);
+        if (::geteuid() == 0 && by_user) {
+            ASSERT_EQ(::chown(folder.c_str(), ordinary_user, ordinary_user), 0);
+        }
     }
 
     // The check's answer as an ordinary user gets it: root may write anywhere, so as root it
