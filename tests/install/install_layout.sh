@@ -6,15 +6,8 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 id=app.norvane.Norvane
-for tool in desktop-file-validate appstreamcli xvfb-run xdotool xprop python3; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing; run scripts/deps.sh" >&2; exit 1; }
-done
-
-fails=0
-check() { # check "what" command...
-  local what="$1"; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what" >&2; fails=$((fails + 1)); fi
-}
+. "$(dirname "$0")/checks.sh"
+need desktop-file-validate appstreamcli xvfb-run xdotool xprop python3 setpriv
 
 work="$(mktemp -d)"
 prefix="$work/prefix"
