@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/app_settings.h"
 #include "app/update/updater.h"
+#include "data/app_settings.h"
 
 namespace norvane {
 
@@ -27,7 +27,8 @@ inline constexpr const char* package_manager_updates =
     "manager";
 
 // Fails with `package_manager_updates` when this process cannot swap `app_folder`.
-std::expected<void, std::string> check_app_folder_replaceable(const std::filesystem::path& app_folder);
+std::expected<void, std::string>
+check_app_folder_replaceable(const std::filesystem::path& app_folder);
 
 // The updater for the stored channel with the addresses and key this build was made with,
 // once the running app's folder is known to be replaceable.

@@ -58,7 +58,8 @@ class AppFolderAccess : public norvane::test::TempEnvTest,
         std::string text;
         char buffer[512];
         ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, n);
         ::close(fds[0]);
         ::waitpid(child, nullptr, 0);
         return text;
@@ -66,7 +67,8 @@ class AppFolderAccess : public norvane::test::TempEnvTest,
 
     void TearDown() override {
         // Writable again, so the fixture can clean up as an ordinary user too.
-        for (auto& f : {prefix / "norvane", prefix}) ::chmod(f.c_str(), 0755);
+        for (auto& f : {prefix / "norvane", prefix})
+            ::chmod(f.c_str(), 0755);
         TempEnvTest::TearDown();
     }
 
