@@ -3,12 +3,12 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/update/update_channel.h"
+#include "tests/support/as_user.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -36,33 +36,11 @@ class AppFolderAccess : public norvane::test::TempEnvTest,
         }
     }
 
-    // The check's answer as an ordinary user gets it: root may write anywhere, so as root it
-    // runs in a child that first gives up root.
     static std::string answer_for(const fs::path& folder) {
-        auto answer = [&] {
+        return norvane::test::answer_as_ordinary_user([&] {
             auto r = check_app_folder_replaceable(folder);
             return r ? std::string("ok") : r.error();
-        };
-        if (::geteuid() != 0) return answer();
-        int fds[2];
-        if (::pipe(fds) != 0) return "no pipe";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(fds[0]);
-            std::string text = "cannot drop root";
-            if (::setgid(ordinary_user) == 0 && ::setuid(ordinary_user) == 0) text = answer();
-            (void)!::write(fds[1], text.data(), text.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string text;
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-            text.append(buffer, n);
-        ::close(fds[0]);
-        ::waitpid(child, nullptr, 0);
-        return text;
+        });
     }
 
     void TearDown() override {
