@@ -22,4 +22,9 @@ std::expected<void, std::string> install_app_package(const std::filesystem::path
                                                      const std::filesystem::path& app_folder,
                                                      const std::string& executable);
 
+// Whether this process may swap `app_folder` for a new one: on Linux it needs to write both
+// the folder and the folder holding it, which a copy installed for all users does not allow.
+// (Windows: the installer asks for what it needs, so always true.)
+bool can_replace_app_folder(const std::filesystem::path& app_folder);
+
 } // namespace norvane::platform

@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth chromium minisign python3 clang clang-format
   openbox xdotool wmctrl x11-utils
+  librsvg2-bin desktop-file-utils appstream
   fonts-wqy-microhei
   clang-19 libclang-rt-19-dev
 )

@@ -2,11 +2,12 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "data/app_settings.h"
 #include "app/update/updater.h"
+#include "data/app_settings.h"
 
 namespace norvane {
 
@@ -20,7 +21,17 @@ std::string feed_address(std::string_view origin, std::string_view channel);
 std::expected<Updater, std::string> updater_for_current_channel(std::string_view origin,
                                                                 std::string_view public_key_base64);
 
-// The same with the addresses and key this build was made with.
+// Answered instead of an updater when the app folder is not the user's to replace.
+inline constexpr const char* package_manager_updates =
+    "this copy of Norvane is installed for all users: updates come from the system's package "
+    "manager";
+
+// Fails with `package_manager_updates` when this process cannot swap `app_folder`.
+std::expected<void, std::string>
+check_app_folder_replaceable(const std::filesystem::path& app_folder);
+
+// The updater for the stored channel with the addresses and key this build was made with,
+// once the running app's folder is known to be replaceable.
 std::expected<Updater, std::string> configured_updater();
 
 } // namespace norvane

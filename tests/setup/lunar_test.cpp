@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "platform/platform.h"
 #include "setup/agent_files.h"
+#include "tests/support/as_user.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -215,34 +216,12 @@ TEST_F(LunarTest, BackupFolderThatCannotBeCreatedStopsTheEdit) {
     EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Dz"}})");
 }
 
-// lunar_disable's answer as an ordinary user sees it: root reads any file, so as root the call
-// runs in a child process that first gives up root.
+// lunar_disable's answer as an ordinary user sees it.
 std::string disable_as_ordinary_user() {
-    if (::geteuid() != 0) {
+    return norvane::test::answer_as_ordinary_user([] {
         auto r = lunar_disable();
         return r ? *r : r.error();
-    }
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe_fds[0]);
-        std::string answer = "cannot drop root";
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            auto r = lunar_disable();
-            answer = r ? *r : r.error();
-        }
-        (void)!::write(pipe_fds[1], answer.data(), answer.size());
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    std::string answer;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) answer.append(buffer, n);
-    ::close(pipe_fds[0]);
-    ::waitpid(child, nullptr, 0);
-    return answer;
+    });
 }
 
 TEST_F(LunarTest, UnreadableSettingsGiveTheSystemsReason) {

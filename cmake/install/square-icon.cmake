@@ -1,0 +1,23 @@
+# Makes the app icon from the pages' mark: the same drawing on a square canvas, centred,
+# as icon themes expect. Usage: cmake -DIN=mark.svg -DOUT=icon.svg -P square-icon.cmake
+file(READ ${IN} svg)
+if(NOT svg MATCHES "viewBox=\"0 0 ([0-9]+) ([0-9]+)\"")
+  message(FATAL_ERROR "${IN}: expected a viewBox of whole units starting at 0 0")
+endif()
+set(w ${CMAKE_MATCH_1})
+set(h ${CMAKE_MATCH_2})
+if(w GREATER h)
+  set(side ${w})
+else()
+  set(side ${h})
+endif()
+math(EXPR dx "(${w} - ${side}) / 2")
+math(EXPR dy "(${h} - ${side}) / 2")
+# Only the outer <svg> tag changes; the drawing's own shapes keep their sizes.
+string(REGEX MATCH "<svg[^>]*>" tag "${svg}")
+set(square "${tag}")
+string(REPLACE "viewBox=\"0 0 ${w} ${h}\"" "viewBox=\"${dx} ${dy} ${side} ${side}\"" square "${square}")
+string(REGEX REPLACE " width=\"[0-9]+\"" " width=\"${side}\"" square "${square}")
+string(REGEX REPLACE " height=\"[0-9]+\"" " height=\"${side}\"" square "${square}")
+string(REPLACE "${tag}" "${square}" svg "${svg}")
+file(WRITE ${OUT} "${svg}")
