@@ -496,3 +496,42 @@ test('the Live lobby, Games, Cheater tags, Look and Commands pages in English an
     await avatars.close();
   }
 });
+
+// Long cells from the file: the tab scrolls sideways inside its own card, which stays inside the
+// window, and scrolling it brings the long cell into view.
+test('long tab cells scroll inside their card and never push it past the window', async () => {
+  const LONG = '\u00a7dVeryLongClanTag_'.concat('x'.repeat(120), '_END');
+  const longTab = (styled) => {
+    const lobby = makeLobby(8);
+    lobby.table.rows[1].cells[5] = LONG;
+    lobby.table.rows[2].cells[0] = '\u00a7b[MVP\u00a7c+\u00a7b] ' + 'Player_with_a_long_suffix '.repeat(4);
+    if (!styled) delete lobby.table.style;
+    return lobby;
+  };
+  const cases = [
+    { label: 'styled tab', lobby: longTab(true), card: '#live-mc .mc-stage' },
+    { label: 'plain tab', lobby: longTab(false), card: '#live-plain' },
+  ];
+  await withPage({}, async (p) => {
+    for (const c of cases) {
+      await drawLobby(p, JSON.stringify({ ...c.lobby, at: Date.now() }));
+      const got = await p.page.$eval(c.card, (card) => {
+        const cell = Array.from(card.querySelectorAll('td, .mc-nametext, span')).find((e) => e.textContent.endsWith('_END'));
+        const before = card.getBoundingClientRect();
+        card.scrollLeft = card.scrollWidth;
+        const end = cell.getBoundingClientRect();
+        return {
+          cardRight: before.right,
+          window: window.innerWidth,
+          pageSpill: document.querySelector('section[data-view="live"]').scrollWidth - document.querySelector('section[data-view="live"]').clientWidth,
+          scrolls: card.scrollWidth > card.clientWidth,
+          cellSeen: end.right <= before.right + 1 && end.right > before.left,
+        };
+      });
+      assert.ok(got.cardRight <= got.window, `${c.label}: the card ends at ${got.cardRight} px in a ${got.window} px window`);
+      assert.ok(got.pageSpill <= 0, `${c.label}: the page spills ${got.pageSpill} px`);
+      assert.equal(got.scrolls, true, c.label);
+      assert.equal(got.cellSeen, true, `${c.label}: the long cell comes into view when scrolled`);
+    }
+  });
+});
