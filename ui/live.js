@@ -198,6 +198,8 @@
     const nameAt = nameColumn(columns);
 
     const stage = el('div', 'mc-stage');
+    // Keyboard users scroll a tab wider than the page with the arrow keys.
+    stage.tabIndex = 0;
     const panel = el('div', 'mc-panel');
     if (isNum(style.bg)) panel.style.backgroundColor = argb(style.bg);
     panel.style.borderRadius = (isNum(style.radius) ? 2 * style.radius : 0) + 'px';
@@ -305,7 +307,14 @@
       const th = el('th', h.right ? 'right' : '');
       if (h.node) th.append(h.node);
       else th.textContent = h.text || '';
-      row.append(th);
+      // A heading without words (the faces' column) is a plain cell: an empty heading names nothing.
+      if (th.textContent === '') {
+        const td = el('td', th.className);
+        td.append(...th.childNodes);
+        row.append(td);
+      } else {
+        row.append(th);
+      }
     }
     thead.append(row);
     t.append(thead, el('tbody'));
@@ -541,7 +550,7 @@
 
   function section(key) {
     const box = el('div', 'game-part');
-    box.append(el('h3', 'game-part-title', tr(key)));
+    box.append(el('h2', 'game-part-title', tr(key)));
     return box;
   }
 
