@@ -456,7 +456,14 @@
       say(mode + ' \u00b7 ' + players.length + ' ' + tr('livePlayers'));
       const tab = lobby.table && typeof lobby.table === 'object' ? lobby.table : null;
       if (tab && tab.style && typeof tab.style === 'object' && Array.isArray(tab.rows)) {
-        mc.replaceChildren(renderMcTab(tab));
+        // A tab wider than the page keeps where the player scrolled it, and the keyboard focus.
+        const old = mc.querySelector('.mc-stage');
+        const focused = !!old && old === document.activeElement;
+        const scrolled = old ? old.scrollLeft : 0;
+        const stage = renderMcTab(tab);
+        mc.replaceChildren(stage);
+        if (scrolled) stage.scrollLeft = scrolled;
+        if (focused) stage.focus({ preventScroll: true });
         mc.hidden = false;
         plain.replaceChildren();
         plain.hidden = true;

@@ -532,6 +532,63 @@ test('long tab cells scroll inside their card and never push it past the window'
       assert.ok(got.pageSpill <= 0, `${c.label}: the page spills ${got.pageSpill} px`);
       assert.equal(got.scrolls, true, c.label);
       assert.equal(got.cellSeen, true, `${c.label}: the long cell comes into view when scrolled`);
+      // The next tick keeps the scrolled position, and the keyboard focus on a focused tab.
+      await p.page.focus(c.card);
+      const at = await p.page.$eval(c.card, (e) => e.scrollLeft);
+      assert.ok(at > 0, c.label);
+      p.setAnswer('live_lobby', JSON.stringify({ ...c.lobby, at: Date.now() }));
+      await p.page.evaluate(() => window.norvaneLive.refreshLive());
+      assert.equal(await p.page.$eval(c.card, (e) => e.scrollLeft), at, `${c.label}: scrolled back after a tick`);
+      if (c.label === 'styled tab') assert.equal(await p.page.evaluate(() => document.activeElement.className), 'mc-stage', 'focus lost after a tick');
     }
   });
+});
+
+// The page's own objects over many redraws of a lobby file rewritten every time (other numbers,
+// the same 16 players): after a warm-up, nodes, event listeners and documents stay at or below their
+// level (a leak of even one node or listener per redraw would add 500), and the collected
+// JavaScript heap does not keep growing.
+test('500 Live lobby redraws leave the page\'s nodes, listeners and heap flat', async () => {
+  const avatars = await startAvatarServer();
+  try {
+    for (const styled of [true, false]) {
+      let n = 0;
+      const lobby = () => {
+        n += 1;
+        const l = makeLobby(16, { styled });
+        l.players.forEach((pl, k) => { pl.fkdr = ((n + k) % 50) / 7; pl.ws = n % 9; });
+        if (l.table) l.table.rows.forEach((r, k) => { r.cells[2] = '\u00a7a' + ((n + k) % 97); });
+        return JSON.stringify({ ...l, at: Date.now() });
+      };
+      // Fake timers: only these redraws run, none of the page's own ticks between them.
+      await withPage({ clock: true, avatarOrigin: avatars.origin, answers: { live_lobby: lobby } }, async (p) => {
+        await useAvatarOrigin(p.page, avatars.origin);
+        const cdp = await p.context.newCDPSession(p.page);
+        await cdp.send('Performance.enable');
+        const counts = async () => {
+          await cdp.send('HeapProfiler.collectGarbage');
+          const m = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((x) => [x.name, x.value]));
+          return { nodes: m.Nodes, listeners: m.JSEventListeners, documents: m.Documents, heap: m.JSHeapUsedSize };
+        };
+        const redraw = (times) => p.page.evaluate(async (k) => {
+          for (let i = 0; i < k; i++) await window.norvaneLive.refreshLive();
+        }, times);
+        await p.page.evaluate(() => window.norvane.showView('live', false));
+        await redraw(50);
+        const before = await counts();
+        await redraw(500);
+        const after = await counts();
+        const label = styled ? 'styled tab' : 'own table';
+        assert.ok(n >= 550, label);
+        assert.equal(await p.page.$$eval('#live-mc .mc-row, #live-plain tbody tr', (r) => r.length), 16, `${label}: the lobby is drawn`);
+        assert.ok(after.nodes <= before.nodes, `${label}: nodes ${before.nodes} -> ${after.nodes}`);
+        assert.ok(after.listeners <= before.listeners, `${label}: listeners ${before.listeners} -> ${after.listeners}`);
+        assert.ok(after.documents <= before.documents, `${label}: documents ${before.documents} -> ${after.documents}`);
+        // A leak of one table per redraw would add megabytes; this leaves room for the engine's own caches.
+        assert.ok(after.heap - before.heap < 256 * 1024, `${label}: heap grew ${after.heap - before.heap} bytes`);
+      });
+    }
+  } finally {
+    await avatars.close();
+  }
 });
