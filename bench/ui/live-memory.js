@@ -9,9 +9,7 @@
 //   node bench/ui/live-memory.js [minutes=10] [styled|own]
 
 const fs = require('node:fs');
-const { chromium } = require('playwright-core');
-const { startServer } = require('../../tests/ui/server');
-const { installFakeBridge } = require('../../tests/ui/fake-bridge');
+const { openBenchPage } = require('./bench-page');
 const { makeLobby, startAvatarServer } = require('../../tests/ui/tab-fixtures');
 
 const MINUTES = Math.max(0.5, Number(process.argv[2]) || 10);
@@ -51,12 +49,7 @@ function rendererRssKb(rootPid) {
 }
 
 async function main() {
-  const server = await startServer();
   const avatars = await startAvatarServer();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking'],
-  });
   // The file as the mod rewrites it: a new text every second.
   let second = -1;
   let text = null;
@@ -71,41 +64,14 @@ async function main() {
     }
     return text;
   };
-  const answers = {
-    get_keys: [{ provider: 'urchin', masked: '', status: 'NONE' }],
-    get_accent: { accent: 'AQUA', custom: '#55FFFF' },
-    status: { lunarInstalled: false, lunarEnabled: false, lunarRunning: false, forgeInstalled: false, gameDirs: [],
-      badlionInstalled: false, oneclientInstalled: false, oneclientHas189: false, oneclientEnabled: false, oneclientRunning: false },
-    startup: [], backup_list: [], get_channel: 'stable', get_auto_update: true, 'app.version': '1.0.0',
-    local_games: null, last_crash: null,
+  let calls = 0;
+  const answer = (name) => {
+    if (name !== 'live_lobby') return undefined;
+    calls += 1;
+    return lobbyText();
   };
+  const { context, page, close } = await openBenchPage({ answer, avatarOrigin: avatars.origin, storage: { 'norvane.view': 'live' } });
   try {
-    const context = await browser.newContext({ viewport: { width: 820, height: 720 }, colorScheme: 'dark' });
-    let calls = 0;
-    await context.exposeBinding('__benchBridge', async (_s, name) => {
-      if (name === 'live_lobby') { calls += 1; return { ok: true, value: lobbyText() }; }
-      return { ok: true, value: Object.prototype.hasOwnProperty.call(answers, name) ? answers[name] : null };
-    });
-    await context.addInitScript(`(${installFakeBridge.toString()})("__benchBridge");`);
-    await context.addInitScript(() => {
-      try {
-        localStorage.setItem('norvane.reduceMotion', '1');
-        localStorage.setItem('norvane.tutorialDone', '1');
-        localStorage.setItem('norvane.whatsNewSeen', '9.9.9');
-        localStorage.setItem('norvane.view', 'live');
-      } catch (e) { /* first load */ }
-    });
-    const page = await context.newPage();
-    page.on('crash', () => console.error('page crashed'));
-    page.on('pageerror', (e) => console.error('page error', e));
-    await page.goto(server.origin + '/index.html');
-    await page.waitForFunction(() => window.norvaneLive && window.norvane);
-    await page.evaluate((origin) => {
-      const meta = document.createElement('meta');
-      meta.name = 'norvane-avatar';
-      meta.content = origin;
-      document.head.append(meta);
-    }, avatars.origin);
     await page.evaluate(() => window.norvane.showView('live', false));
 
     const cdp = await context.newCDPSession(page);
@@ -144,9 +110,8 @@ async function main() {
     console.log('per-minute samples (min: heap kB / nodes / renderer kB):');
     console.log(samples.map(([t, s]) => `${t.toFixed(1)}: ${s.heapKb} / ${s.nodes} / ${s.rendererKb}`).join('\n'));
   } finally {
-    await browser.close();
+    await close();
     await avatars.close();
-    await server.close();
   }
 }
 
