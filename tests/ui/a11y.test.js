@@ -86,7 +86,11 @@ test('every main window page and its cards pass axe, in English and French', asy
         }
         if (view === 'live') {
           await p.page.evaluate(() => window.norvaneLive.refreshLive());
-          assert.equal(await p.page.$eval('#live-mc .mc-stage', (s) => s.scrollWidth > s.clientWidth), true, 'the tab scrolls');
+          // The wide tab scrolls, so the rule on scrolling boxes has something to check.
+          await p.page.waitForFunction(() => {
+            const s = document.querySelector('#live-mc .mc-stage');
+            return !!s && s.scrollWidth > s.clientWidth;
+          });
         }
         if (view === 'games') {
           await p.page.evaluate(() => window.norvaneLive.refreshGames(true));
