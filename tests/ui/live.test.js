@@ -515,6 +515,8 @@ test('long tab cells scroll inside their card and never push it past the window'
   await withPage({}, async (p) => {
     for (const c of cases) {
       await drawLobby(p, JSON.stringify({ ...c.lobby, at: Date.now() }));
+      // Laid out once the pixel font is in.
+      await p.page.evaluate(() => document.fonts.ready);
       const got = await p.page.$eval(c.card, (card) => {
         const cell = Array.from(card.querySelectorAll('td, .mc-nametext, span')).find((e) => e.textContent.endsWith('_END'));
         const before = card.getBoundingClientRect();
@@ -525,12 +527,13 @@ test('long tab cells scroll inside their card and never push it past the window'
           window: window.innerWidth,
           pageSpill: document.querySelector('section[data-view="live"]').scrollWidth - document.querySelector('section[data-view="live"]').clientWidth,
           scrolls: card.scrollWidth > card.clientWidth,
+          sizes: [card.scrollWidth, card.clientWidth, card.isConnected, document.querySelector('section[data-view="live"]').hidden, document.getElementById('live-mc').hidden],
           cellSeen: end.right <= before.right + 1 && end.right > before.left,
         };
       });
       assert.ok(got.cardRight <= got.window, `${c.label}: the card ends at ${got.cardRight} px in a ${got.window} px window`);
       assert.ok(got.pageSpill <= 0, `${c.label}: the page spills ${got.pageSpill} px`);
-      assert.equal(got.scrolls, true, c.label);
+      assert.equal(got.scrolls, true, `${c.label}: ${JSON.stringify(got.sizes)}`);
       assert.equal(got.cellSeen, true, `${c.label}: the long cell comes into view when scrolled`);
       // The next tick keeps the scrolled position, and the keyboard focus on a focused tab.
       await p.page.focus(c.card);
