@@ -147,9 +147,21 @@
     paintWindowIcon();
   }
 
+  // A chip that is no button (the custom one holds the colour picker) may not carry a pressed
+  // state: it is marked by data-pressed for the eye and its picker is the current choice.
+  function markHolder(el, on) {
+    el.toggleAttribute('data-pressed', on);
+    const input = el.querySelector('input');
+    if (!input) return;
+    if (on) input.setAttribute('aria-current', 'true');
+    else input.removeAttribute('aria-current');
+  }
+
   function markChips() {
     document.querySelectorAll('[data-accent]').forEach((el) => {
-      el.setAttribute('aria-pressed', el.getAttribute('data-accent') === current ? 'true' : 'false');
+      const on = el.getAttribute('data-accent') === current;
+      if (el.matches('button')) el.setAttribute('aria-pressed', on ? 'true' : 'false');
+      else markHolder(el, on);
       if (el.getAttribute('data-accent') === 'CUSTOM') el.style.setProperty('--chip-fill', custom);
     });
   }

@@ -296,6 +296,8 @@
     const { shadow, beds, bedsBefore, columns, nameAt } = ctx;
 
     const stage = el('div', 'mc-stage');
+    // Keyboard users scroll a tab wider than the page with the arrow keys.
+    stage.tabIndex = 0;
     const panel = el('div', 'mc-panel');
     if (isNum(style.bg)) panel.style.backgroundColor = argb(style.bg);
     panel.style.borderRadius = (isNum(style.radius) ? 2 * style.radius : 0) + 'px';
@@ -363,7 +365,14 @@
       const th = el('th', h.right ? 'right' : '');
       if (h.node) th.append(h.node);
       else th.textContent = h.text || '';
-      row.append(th);
+      // A heading without words (the faces' column) is a plain cell: an empty heading names nothing.
+      if (th.textContent === '') {
+        const td = el('td', th.className);
+        td.append(...th.childNodes);
+        row.append(td);
+      } else {
+        row.append(th);
+      }
     }
     thead.append(row);
     t.append(thead, el('tbody'));
@@ -541,7 +550,16 @@
       say(mode + ' \u00b7 ' + players.length + ' ' + tr('livePlayers'));
       const tab = lobby.table && typeof lobby.table === 'object' ? lobby.table : null;
       if (tab && tab.style && typeof tab.style === 'object' && Array.isArray(tab.rows)) {
-        if (mc.hidden || !updateMcTab(mc.firstChild, tab)) mc.replaceChildren(renderMcTab(tab));
+        if (mc.hidden || !updateMcTab(mc.firstChild, tab)) {
+          // A tab wider than the page keeps where the player scrolled it, and the keyboard focus.
+          const old = mc.querySelector('.mc-stage');
+          const focused = !!old && old === document.activeElement;
+          const scrolled = old ? old.scrollLeft : 0;
+          const stage = renderMcTab(tab);
+          mc.replaceChildren(stage);
+          if (scrolled) stage.scrollLeft = scrolled;
+          if (focused) stage.focus({ preventScroll: true });
+        }
         mc.hidden = false;
         plain.replaceChildren();
         plain.hidden = true;
@@ -636,7 +654,7 @@
 
   function section(key) {
     const box = el('div', 'game-part');
-    box.append(el('h3', 'game-part-title', tr(key)));
+    box.append(el('h2', 'game-part-title', tr(key)));
     return box;
   }
 

@@ -58,7 +58,6 @@
     const box = document.createElement('span');
     box.className = 'colour-chip custom';
     box.setAttribute('data-accent', 'CUSTOM');
-    box.setAttribute('aria-pressed', 'false');
     box.innerHTML = '<svg class="icon plus" viewBox="0 0 256 256" aria-hidden="true"><path d="M128 56v144M56 128h144"/></svg>';
     const input = document.createElement('input');
     input.type = 'color';

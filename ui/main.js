@@ -26,8 +26,9 @@
 //   onLanguage(fn)             fn(code) after every language change (also once at start)
 //   listen(event, fn)          window.bridge.listen, safe without a bridge; returns unlisten
 //   copyText(text)             clipboard; resolves true/false
-//   openDialog(id, focusEl)    show a dialog by its hidden flag, focus focusEl (element or id)
-//   closeDialog(id)            hide it
+//   openDialog(id, focusEl)    show a dialog by its hidden flag, focus focusEl (element or id);
+//                              a modal one waits while another modal dialog is shown
+//   closeDialog(id)            hide it (or stop it waiting); the next waiting dialog opens
 //   store.get(key, fallback) / store.set(key, value)   guarded page storage
 //   reduceMotion               true when animations are off (read once at start)
 //   version                    "1.0.0"-style app version from the shell; "" until it answers or when it cannot
@@ -313,17 +314,42 @@
 
   // ---------- dialogs ----------
 
+  // One modal dialog at a time: a second one waits, unseen and without the focus, until the
+  // shown one closes (a crash report and what's new can both come at start).
+  const waitingDialogs = [];
+
+  function isModal(d) { return !!d.querySelector('[aria-modal="true"]'); }
+
+  function otherModalShown(d) {
+    return Array.from(document.querySelectorAll('[aria-modal="true"]'))
+      .some((card) => !d.contains(card) && !card.closest('[hidden]'));
+  }
+
+  function dropWaiting(id) {
+    const i = waitingDialogs.findIndex((w) => w.id === id);
+    if (i >= 0) waitingDialogs.splice(i, 1);
+  }
+
   function openDialog(id, focusEl) {
     const d = $(id);
     if (!d) return;
+    dropWaiting(id);
+    if (d.hidden && isModal(d) && otherModalShown(d)) {
+      waitingDialogs.push({ id, focusEl });
+      return;
+    }
     d.hidden = false;
     const f = $(focusEl);
     if (f && typeof f.focus === 'function') f.focus();
   }
 
   function closeDialog(id) {
+    dropWaiting(id);
     const d = $(id);
-    if (d) d.hidden = true;
+    if (!d) return;
+    d.hidden = true;
+    const next = waitingDialogs.shift();
+    if (next) openDialog(next.id, next.focusEl);
   }
 
   // ---------- wiring ----------

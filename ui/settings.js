@@ -129,8 +129,7 @@
       if (menu) menu.value = beta ? 'beta' : 'stable';
       const about = $('about-channel');
       if (about) {
-        // Bound to its text key, so a language change rewrites it like the labels around it.
-        about.setAttribute('data-i18n', beta ? 'beta' : 'stable');
+        // Written once per start: it keeps the language it was written in.
         about.textContent = tr(beta ? 'beta' : 'stable');
       }
     }, () => undefined);

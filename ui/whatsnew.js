@@ -104,7 +104,12 @@
     }
     const back = returnFocus;
     returnFocus = null;
-    if (back && back !== document.body && back.isConnected && typeof back.focus === 'function') back.focus();
+    // A dialog that was waiting behind this one now holds the focus; a control of a dialog
+    // closed meanwhile is gone from view and cannot take it.
+    const now = document.activeElement;
+    const dialog = document.getElementById('whatsnew');
+    const free = !now || now === document.body || (dialog && dialog.contains(now));
+    if (free && back && back !== document.body && back.isConnected && back.getClientRects().length > 0 && typeof back.focus === 'function') back.focus();
   }
 
   function redraw() {

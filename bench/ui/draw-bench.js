@@ -7,9 +7,7 @@
 // Each round runs one page tick (the command through the page bridge, parsing, building the
 // page) and waits until the next frame has been painted, so layout and paint are included.
 
-const { chromium } = require('playwright-core');
-const { startServer } = require('../../tests/ui/server');
-const { installFakeBridge } = require('../../tests/ui/fake-bridge');
+const { openBenchPage } = require('./bench-page');
 const { makeLobby, makeGames } = require('../../tests/ui/tab-fixtures');
 
 const ROUNDS = Math.max(5, Number(process.argv[2]) || 30);
@@ -21,48 +19,13 @@ function stats(times) {
 }
 
 async function main() {
-  const server = await startServer();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium', headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking'],
-  });
-  const answers = {
-    get_keys: [{ provider: 'urchin', masked: '', status: 'NONE' }],
-    get_accent: { accent: 'AQUA', custom: '#55FFFF' },
-    status: { lunarInstalled: false, lunarEnabled: false, lunarRunning: false, forgeInstalled: false, gameDirs: [],
-      badlionInstalled: false, oneclientInstalled: false, oneclientHas189: false, oneclientEnabled: false, oneclientRunning: false },
-    startup: [], backup_list: [], get_channel: 'stable', get_auto_update: true, 'app.version': '1.0.0',
-    live_lobby: null, local_games: null, ping: null,
+  const answers = { live_lobby: null, local_games: null, ping: null };
+  const answer = (name) => {
+    if (name === 'live_lobby' && answers.live_lobby === 'fresh') return JSON.stringify({ ...answers.lobby, at: Date.now() });
+    return answers[name];
   };
+  const { browser, context, page, close } = await openBenchPage({ answer });
   try {
-    const context = await browser.newContext({ viewport: { width: 820, height: 720 }, colorScheme: 'dark' });
-    await context.exposeBinding('__benchBridge', async (_s, name, _args) => {
-      if (name === 'live_lobby' && answers.live_lobby === 'fresh') {
-        return { ok: true, value: JSON.stringify({ ...answers.lobby, at: Date.now() }) };
-      }
-      return Object.prototype.hasOwnProperty.call(answers, name) ? { ok: true, value: answers[name] } : { ok: true, value: null };
-    });
-    await context.addInitScript(`(${installFakeBridge.toString()})("__benchBridge");`);
-    await context.addInitScript(() => {
-      try {
-        localStorage.setItem('norvane.reduceMotion', '1');
-        localStorage.setItem('norvane.tutorialDone', '1');
-        localStorage.setItem('norvane.whatsNewSeen', '9.9.9');
-      } catch (e) { /* first load */ }
-    });
-    const page = await context.newPage();
-    page.on('crash', () => console.error('page crashed'));
-    page.on('pageerror', (e) => console.error('page error', e));
-    await page.goto(server.origin + '/index.html');
-    await page.waitForFunction(() => window.norvaneLive && window.norvane);
-    // Faces would go to the outside service; a data address keeps the run on this machine.
-    await page.evaluate(() => {
-      const meta = document.createElement('meta');
-      meta.name = 'norvane-avatar';
-      meta.content = location.origin;
-      document.head.append(meta);
-    });
-
     // The page's own share: from the command's answer to the painted frame. The lobby and games
     // texts are answered inside the page, so the test bridge's transfer of the file text (timed
     // apart as the round trip, since the real app's bridge differs) is not counted as page work.
@@ -206,8 +169,7 @@ async function main() {
     }
     console.log('One frame at 60 Hz is 16.7 ms; a stall a person notices starts near 100 ms.');
   } finally {
-    await browser.close();
-    await server.close();
+    await close();
   }
 }
 

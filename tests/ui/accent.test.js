@@ -166,15 +166,26 @@ test('chips marked with an accent name are pressed exactly when chosen', async (
         b.dataset.accent = n;
         box.append(b);
       }
+      // A chip that holds a picker is no button: marked without an ARIA pressed state.
+      const holder = document.createElement('span');
+      holder.dataset.accent = 'CUSTOM';
+      holder.append(document.createElement('input'));
+      box.append(holder);
+      const holderMarks = () => [holder.getAttribute('aria-pressed'), holder.hasAttribute('data-pressed'), holder.firstChild.getAttribute('aria-current')];
       window.norvaneAccent.apply('CUSTOM', '#abcdef');
       const custom = box.querySelector('[data-accent="CUSTOM"]');
+      const on = holderMarks();
+      const pressed = Array.from(box.querySelectorAll('button[data-accent]')).map((b) => b.getAttribute('aria-pressed'));
+      window.norvaneAccent.apply('RED');
       return {
-        pressed: Array.from(box.querySelectorAll('[data-accent]')).map((b) => b.getAttribute('aria-pressed')),
+        pressed,
         fill: custom.style.getPropertyValue('--chip-fill'),
+        holder: [on, holderMarks()],
       };
     });
     assert.deepEqual(marks.pressed, ['false', 'false', 'true']);
     assert.equal(marks.fill, '#ABCDEF');
+    assert.deepEqual(marks.holder, [[null, true, 'true'], [null, false, null]]);
   });
 });
 

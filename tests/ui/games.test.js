@@ -71,6 +71,37 @@ test('summaries: result, title, mode, role, length, numbers, ELO change and end 
   });
 });
 
+// At the main window's default width the line under each title shows the mode, role and length
+// whole, in English and in French; an opened game's long tab scrolls inside its entry.
+test('at 820 px the line under the title is whole and a long detail tab stays inside its entry', async () => {
+  const tab = makeTab(4);
+  tab.rows[1].cells[5] = '\u00a7d' + 'LongTag_'.repeat(20) + 'END';
+  const games = [
+    { at: AT, won: false, server: 'ranked', map: 'Dragon Light', mode: 'Ranked 4v4', role: 'Defender', length: 754, kills: 12, finals: 14, beds: 2, ranked: { elo: -12 }, table: tab },
+    { at: AT - 1, won: true, server: 'ranked', mode: 'Ranked 4v4', role: 'Rusher', length: 1234, kills: 10, finals: 10, beds: 10, ranked: { elo: 120 } },
+  ];
+  for (const lang of ['en', 'fr']) {
+    await withPage({ storage: { 'norvane.lang': lang } }, async (p) => {
+      await showGames(p, JSON.stringify(games));
+      const role = await p.page.evaluate(() => window.i18n.t('gamesRole', { n: 'Defender' }));
+      const subs = await p.page.$$eval('#games-list .game-sub', (s) => s.map((e) => ({ text: e.textContent, cut: e.scrollWidth > e.clientWidth })));
+      assert.deepEqual(subs, [
+        { text: `Ranked 4v4 \u00b7 ${role} \u00b7 12:34`, cut: false },
+        { text: `${role.replace('Defender', 'Rusher')} \u00b7 20:34`, cut: false },
+      ], lang);
+      await p.page.click('#games-list details.game summary');
+      const got = await p.page.$eval('#games-list details.game', (d) => {
+        const stage = d.querySelector('.mc-stage');
+        const cell = Array.from(stage.querySelectorAll('td')).find((e) => e.textContent.endsWith('END'));
+        stage.scrollLeft = stage.scrollWidth;
+        return { stageRight: stage.getBoundingClientRect().right, entryRight: d.getBoundingClientRect().right, cellRight: cell.getBoundingClientRect().right };
+      });
+      assert.ok(got.stageRight <= got.entryRight, `${lang}: the tab ends at ${got.stageRight} px, past its entry at ${got.entryRight} px`);
+      assert.ok(got.cellRight <= got.stageRight + 1, `${lang}: the long cell stays out of reach`);
+    });
+  }
+});
+
 test('filter chips: one pressed at a time; Ranked without Ranked games shows the empty box', async () => {
   const games = [
     { at: 1, won: true, server: 'hypixel', map: 'A' },

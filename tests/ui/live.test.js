@@ -574,3 +574,102 @@ test('a lobby with one changed player swaps that row only; faces of the other ro
     }
   });
 });
+
+// Long cells from the file: the tab scrolls sideways inside its own card, which stays inside the
+// window, and scrolling it brings the long cell into view.
+test('long tab cells scroll inside their card and never push it past the window', async () => {
+  const LONG = '\u00a7dVeryLongClanTag_'.concat('x'.repeat(120), '_END');
+  const longTab = (styled) => {
+    const lobby = makeLobby(8);
+    lobby.table.rows[1].cells[5] = LONG;
+    lobby.table.rows[2].cells[0] = '\u00a7b[MVP\u00a7c+\u00a7b] ' + 'Player_with_a_long_suffix '.repeat(4);
+    if (!styled) delete lobby.table.style;
+    return lobby;
+  };
+  const cases = [
+    { label: 'styled tab', lobby: longTab(true), card: '#live-mc .mc-stage' },
+    { label: 'plain tab', lobby: longTab(false), card: '#live-plain' },
+  ];
+  await withPage({}, async (p) => {
+    for (const c of cases) {
+      await drawLobby(p, JSON.stringify({ ...c.lobby, at: Date.now() }));
+      // Laid out once the pixel font is in.
+      await p.page.evaluate(() => document.fonts.ready);
+      const got = await p.page.$eval(c.card, (card) => {
+        const cell = Array.from(card.querySelectorAll('td, .mc-nametext, span')).find((e) => e.textContent.endsWith('_END'));
+        const before = card.getBoundingClientRect();
+        card.scrollLeft = card.scrollWidth;
+        const end = cell.getBoundingClientRect();
+        return {
+          cardRight: before.right,
+          window: window.innerWidth,
+          pageSpill: document.querySelector('section[data-view="live"]').scrollWidth - document.querySelector('section[data-view="live"]').clientWidth,
+          scrolls: card.scrollWidth > card.clientWidth,
+          sizes: [card.scrollWidth, card.clientWidth, card.isConnected, document.querySelector('section[data-view="live"]').hidden, document.getElementById('live-mc').hidden],
+          cellSeen: end.right <= before.right + 1 && end.right > before.left,
+        };
+      });
+      assert.ok(got.cardRight <= got.window, `${c.label}: the card ends at ${got.cardRight} px in a ${got.window} px window`);
+      assert.ok(got.pageSpill <= 0, `${c.label}: the page spills ${got.pageSpill} px`);
+      assert.equal(got.scrolls, true, `${c.label}: ${JSON.stringify(got.sizes)}`);
+      assert.equal(got.cellSeen, true, `${c.label}: the long cell comes into view when scrolled`);
+      // The next tick keeps the scrolled position, and the keyboard focus on a focused tab.
+      await p.page.focus(c.card);
+      const at = await p.page.$eval(c.card, (e) => e.scrollLeft);
+      assert.ok(at > 0, c.label);
+      p.setAnswer('live_lobby', JSON.stringify({ ...c.lobby, at: Date.now() }));
+      await p.page.evaluate(() => window.norvaneLive.refreshLive());
+      assert.equal(await p.page.$eval(c.card, (e) => e.scrollLeft), at, `${c.label}: scrolled back after a tick`);
+      if (c.label === 'styled tab') assert.equal(await p.page.evaluate(() => document.activeElement.className), 'mc-stage', 'focus lost after a tick');
+    }
+  });
+});
+
+// The page's own objects over many redraws of a lobby file rewritten every time (other numbers,
+// the same 16 players): after a warm-up, nodes, event listeners and documents stay at or below their
+// level (a leak of even one node or listener per redraw would add 500), and the collected
+// JavaScript heap does not keep growing.
+test('500 Live lobby redraws leave the page\'s nodes, listeners and heap flat', async () => {
+  const avatars = await startAvatarServer();
+  try {
+    for (const styled of [true, false]) {
+      let n = 0;
+      const lobby = () => {
+        n += 1;
+        const l = makeLobby(16, { styled });
+        l.players.forEach((pl, k) => { pl.fkdr = ((n + k) % 50) / 7; pl.ws = n % 9; });
+        if (l.table) l.table.rows.forEach((r, k) => { r.cells[2] = '\u00a7a' + ((n + k) % 97); });
+        return JSON.stringify({ ...l, at: Date.now() });
+      };
+      // Fake timers: only these redraws run, none of the page's own ticks between them.
+      await withPage({ clock: true, avatarOrigin: avatars.origin, answers: { live_lobby: lobby } }, async (p) => {
+        await useAvatarOrigin(p.page, avatars.origin);
+        const cdp = await p.context.newCDPSession(p.page);
+        await cdp.send('Performance.enable');
+        const counts = async () => {
+          await cdp.send('HeapProfiler.collectGarbage');
+          const m = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((x) => [x.name, x.value]));
+          return { nodes: m.Nodes, listeners: m.JSEventListeners, documents: m.Documents, heap: m.JSHeapUsedSize };
+        };
+        const redraw = (times) => p.page.evaluate(async (k) => {
+          for (let i = 0; i < k; i++) await window.norvaneLive.refreshLive();
+        }, times);
+        await p.page.evaluate(() => window.norvane.showView('live', false));
+        await redraw(50);
+        const before = await counts();
+        await redraw(500);
+        const after = await counts();
+        const label = styled ? 'styled tab' : 'own table';
+        assert.ok(n >= 550, label);
+        assert.equal(await p.page.$$eval('#live-mc .mc-row, #live-plain tbody tr', (r) => r.length), 16, `${label}: the lobby is drawn`);
+        assert.ok(after.nodes <= before.nodes, `${label}: nodes ${before.nodes} -> ${after.nodes}`);
+        assert.ok(after.listeners <= before.listeners, `${label}: listeners ${before.listeners} -> ${after.listeners}`);
+        assert.ok(after.documents <= before.documents, `${label}: documents ${before.documents} -> ${after.documents}`);
+        // A leak of one table per redraw would add megabytes; this leaves room for the engine's own caches.
+        assert.ok(after.heap - before.heap < 256 * 1024, `${label}: heap grew ${after.heap - before.heap} bytes`);
+      });
+    }
+  } finally {
+    await avatars.close();
+  }
+});

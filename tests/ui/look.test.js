@@ -16,7 +16,7 @@ function accentVar(page) {
 }
 
 function pressed(page) {
-  return page.$$eval('[data-accent][aria-pressed="true"]', (c) => c.map((e) => e.dataset.accent));
+  return page.$$eval('[data-accent][aria-pressed="true"], [data-accent][data-pressed]', (c) => c.map((e) => e.dataset.accent));
 }
 
 function toasts(page) {

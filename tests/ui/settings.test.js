@@ -127,10 +127,14 @@ test('channel and automatic updates: loaded, saved, failures silent, line follow
     assert.notEqual(manualDe, 'You choose when to install updates.');
     assert.equal(await p.page.textContent('#auto-update-text'), manualDe);
     assert.equal(await p.page.textContent('#update-status'), manualDe);
-    // The About channel is still the one read at start, now in German.
+    // The About channel name was written once at start and keeps its language.
     const betaDe = await p.page.evaluate(() => window.i18n.t('beta'));
     assert.notEqual(betaDe, 'Beta (may have bugs)');
-    assert.equal(await p.page.textContent('#about-channel'), betaDe);
+    assert.equal(await p.page.textContent('#about-channel'), 'Beta (may have bugs)');
+    assert.match(await p.page.evaluate(() => window.norvaneSettings.debugText()), /^Channel: Beta \(may have bugs\)$/m);
+    // The next start writes it again, in the language chosen now.
+    await p.page.reload();
+    await p.page.waitForFunction((t) => document.getElementById('about-channel').textContent === t, betaDe);
   });
   await withPage({ answers: { get_channel: fail('x'), get_auto_update: fail('y') } }, async (p) => {
     await p.waitForCall('get_auto_update');
@@ -382,6 +386,49 @@ test('crash report: a service that never answers fails the send after 8 s and ke
       assert.equal(await p.page.isEnabled('#crash-send'), true);
       assert.equal(p.callsOf('clear_crash').length, 0);
     });
+  } finally {
+    await stats.close();
+  }
+});
+
+// A crash report and what's new at the same start, in either order: one dialog at a time, the
+// later one waits unseen until the first closes, and the focus stays in the dialog shown.
+test('a crash report and what\'s new at one start: one dialog at a time, the focus on the shown one', async () => {
+  const shown = (page) => page.$$eval('#crash, #whatsnew', (d) => d.filter((e) => !e.hidden).map((e) => e.id));
+  const focused = (page) => page.evaluate(() => document.activeElement.id);
+  const cases = [
+    { label: 'crash first', crashLate: false, first: ['crash', 'crash-send'], second: ['whatsnew', 'whatsnew-ok'] },
+    { label: 'crash after what\'s new', crashLate: true, first: ['whatsnew', 'whatsnew-ok'], second: ['crash', 'crash-send'] },
+  ];
+  const stats = await statsService(() => 200);
+  try {
+    for (const c of cases) {
+      let release;
+      const held = new Promise((r) => { release = r; });
+      const answers = { 'app.version': '1.1.3', last_crash: () => (c.crashLate ? held.then(() => REPORT) : REPORT) };
+      const options = { clock: true, storage: { 'norvane.whatsNewSeen': '1.0.0' }, statsOrigin: stats.origin, files: pageWithStats(stats.origin), answers };
+      await withPage(options, async (p) => {
+        await p.waitForCall('last_crash');
+        if (!c.crashLate) await p.page.waitForSelector('#crash:not([hidden])');
+        await p.page.clock.runFor(3000);
+        if (c.crashLate) {
+          await p.page.waitForSelector('#whatsnew:not([hidden])');
+          release();
+          await p.page.waitForFunction(() => document.getElementById('crash-report').textContent !== '');
+        }
+        assert.deepEqual(await shown(p.page), [c.first[0]], c.label);
+        assert.equal(await focused(p.page), c.first[1], c.label);
+        // Enter acts on the dialog the player sees; the waiting one then opens with the focus.
+        await p.page.keyboard.press('Enter');
+        await p.page.waitForSelector(`#${c.second[0]}:not([hidden])`);
+        assert.deepEqual(await shown(p.page), [c.second[0]], c.label);
+        assert.equal(await focused(p.page), c.second[1], c.label);
+        await p.page.keyboard.press('Enter');
+        await p.page.waitForFunction(() => document.querySelectorAll('#crash:not([hidden]), #whatsnew:not([hidden])').length === 0);
+        await p.waitForCall('clear_crash');
+      });
+    }
+    assert.equal(stats.seen.filter((r) => r.method === 'POST').length, cases.length);
   } finally {
     await stats.close();
   }
