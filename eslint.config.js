@@ -18,7 +18,7 @@ module.exports = [
     rules,
   },
   {
-    files: ['eslint.config.js', 'tests/**/*.js', 'bench/**/*.js'],
+    files: ['eslint.config.js', 'tests/**/*.js', 'bench/**/*.js', 'scripts/**/*.js'],
     ignores: ['tests/e2e/fixtures/**'],
     languageOptions: { sourceType: 'commonjs', globals: { ...globals.node, ...globals.browser } },
     rules,
