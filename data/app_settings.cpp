@@ -10,7 +10,7 @@ std::optional<std::filesystem::path> app_settings_file() { return data_file("app
 
 AppSettings load_app_settings(const std::filesystem::path& file) {
     AppSettings defaults;
-    auto text = read_file(file);
+    auto text = read_file(file, small_file_limit);
     if (!text) return defaults;
     auto doc = parse_json_strict(*text);
     if (!doc || !doc->is_object()) return defaults;
@@ -45,6 +45,14 @@ AppSettings load_app_settings() {
 
 std::expected<void, std::string> save_app_settings(const std::filesystem::path& file,
                                                    const AppSettings& s) {
+    auto turn = take_write_turn(file);
+    if (!turn) return std::unexpected(turn.error());
+    return save_app_settings(*turn, file, s);
+}
+
+std::expected<void, std::string> save_app_settings(const FileLock& turn,
+                                                   const std::filesystem::path& file,
+                                                   const AppSettings& s) {
     Json doc = Json::object();
     doc["channel"] = s.channel;
     Json rolled = Json::object();
@@ -52,22 +60,20 @@ std::expected<void, std::string> save_app_settings(const std::filesystem::path& 
     doc["rolledBack"] = std::move(rolled);
     doc["overlay"] = s.overlay;
     doc["manualUpdates"] = s.manualUpdates;
-    return atomic_json_write(file, doc);
+    return atomic_json_write(turn, file, doc);
 }
 
 std::expected<void, std::string>
 update_app_settings(const std::function<void(AppSettings&)>& change) {
     auto file = app_settings_file();
     if (!file) return std::unexpected(data_folder_missing);
+    // From the read to the rename, so a concurrent change is never lost.
+    auto turn = take_write_turn(*file);
+    if (!turn) return std::unexpected(turn.error());
     AppSettings s = load_app_settings(*file);
     change(s);
-    return save_app_settings(*file, s);
+    return save_app_settings(*turn, *file, s);
 }
-
-namespace {
-
-
-} // namespace
 
 void register_app_settings_commands(CommandTable& table) {
     table.add(sync_command("get_channel", {}, [](const Args&) -> CommandResult {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/files.h"
+
 namespace norvane {
 
 class CommandTable;
@@ -28,8 +30,12 @@ AppSettings load_app_settings(const std::filesystem::path& file);
 // As above, defaults when the data folder is unknown.
 AppSettings load_app_settings();
 
-// Atomic whole-file write; the error text on failure.
+// Atomic whole-file write; the error text on failure. The first form takes the file's write
+// turn itself.
 std::expected<void, std::string> save_app_settings(const std::filesystem::path& file,
+                                                   const AppSettings& settings);
+std::expected<void, std::string> save_app_settings(const FileLock& turn,
+                                                   const std::filesystem::path& file,
                                                    const AppSettings& settings);
 
 // Loads, applies the change and saves; fails with the data-folder sentence when unknown.

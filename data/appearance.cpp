@@ -73,7 +73,7 @@ Appearance appearance_from_text(std::string_view text) {
 }
 
 Appearance load_appearance(const std::filesystem::path& file) {
-    auto text = read_file(file);
+    auto text = read_file(file, small_file_limit);
     return text ? appearance_from_text(*text) : Appearance{};
 }
 
@@ -87,8 +87,17 @@ Json appearance_json(const Appearance& appearance) {
 
 std::expected<void, std::string> save_appearance(const std::filesystem::path& file,
                                                  const Appearance& appearance) {
+    auto turn = take_write_turn(file);
+    if (!turn) return std::unexpected(turn.error());
+    return save_appearance(*turn, file, appearance);
+}
+
+std::expected<void, std::string> save_appearance(const FileLock& turn,
+                                                 const std::filesystem::path& file,
+                                                 const Appearance& appearance) {
     // The mod reads this file compact, unlike the other JSON files we write.
-    return write_file_atomic(file, dump_compact(appearance_json(appearance)), json_temp_path(file));
+    return write_file_atomic(turn, file, dump_compact(appearance_json(appearance)),
+                             json_temp_path(file));
 }
 
 std::expected<Appearance, std::string> read_appearance() {
@@ -107,16 +116,20 @@ std::expected<void, std::string> set_accent(std::string_view accent, std::string
     Appearance next;
     next.accent = upper;
     next.custom = upper_ascii(custom);
+    auto turn = take_write_turn(*file);
+    if (!turn) return std::unexpected(turn.error());
     next.tabScale = load_appearance(*file).tabScale;
-    return save_appearance(*file, next);
+    return save_appearance(*turn, *file, next);
 }
 
 std::expected<void, std::string> set_tab_scale(uint32_t scale) {
     auto file = appearance_file();
     if (!file) return std::unexpected(file.error());
+    auto turn = take_write_turn(*file);
+    if (!turn) return std::unexpected(turn.error());
     Appearance next = load_appearance(*file);
     next.tabScale = clamp_tab_scale(scale);
-    return save_appearance(*file, next);
+    return save_appearance(*turn, *file, next);
 }
 
 void register_appearance_commands(CommandTable& table) {

@@ -15,7 +15,7 @@ std::optional<fs::path> oneclient_folder() {
 std::optional<fs::path> oneclient_database() {
     auto folder = oneclient_folder();
     if (!folder) return std::nullopt;
-    if (auto text = read_file(*folder / "settings.json")) {
+    if (auto text = read_file(*folder / "settings.json", small_file_limit)) {
         Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
         if (doc.is_object()) {
             auto it = doc.find("data_dir");
