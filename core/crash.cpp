@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "core/data_folder.h"
-#include "core/json.h"
 #include "core/identity.h"
+#include "core/json.h"
 #include "core/utf8.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -125,6 +125,5 @@ void fatal(std::string_view message, std::source_location where) {
     write_report_and_exit(std::string(where.file_name()) + ":" + std::to_string(where.line()),
                           message.empty() ? "unknown" : message);
 }
-
 
 } // namespace norvane

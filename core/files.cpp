@@ -14,7 +14,9 @@ std::optional<std::string> read_file(const fs::path& file, size_t limit) {
     return std::move(*text);
 }
 
-std::string os_error_text(const std::error_code& ec) { return ec.message(); }
+std::string os_error_text(const std::error_code& ec) {
+    return ec.message();
+}
 
 std::expected<FileLock, std::string> take_write_turn_at(const fs::path& lock_file) {
     std::error_code ec;

@@ -44,11 +44,9 @@ std::expected<FileLock, std::string> take_write_turn_at(const std::filesystem::p
 // target, so readers see the old file or the new one, never a part. The turn makes `temp` ours
 // alone; a leftover of a killed writer there is replaced. A failure leaves the target as it was
 // and removes the temporary file. A new file gets the permission bits `mode`.
-std::expected<void, std::string> write_file_atomic(const FileLock& turn,
-                                                   const std::filesystem::path& target,
-                                                   std::string_view text,
-                                                   const std::filesystem::path& temp,
-                                                   unsigned mode = 0644);
+std::expected<void, std::string>
+write_file_atomic(const FileLock& turn, const std::filesystem::path& target, std::string_view text,
+                  const std::filesystem::path& temp, unsigned mode = 0644);
 
 // The same for a writer whose `temp` name is its own by construction (no other writer uses it).
 std::expected<void, std::string> write_file_atomic_unshared(const std::filesystem::path& target,

@@ -42,5 +42,4 @@ std::expected<void, std::string> atomic_json_write(const std::filesystem::path& 
 // The target path with its extension "json" replaced by "json.tmp".
 std::filesystem::path json_temp_path(const std::filesystem::path& target);
 
-
 } // namespace norvane

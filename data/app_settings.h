@@ -39,7 +39,8 @@ std::expected<void, std::string> save_app_settings(const FileLock& turn,
                                                    const AppSettings& settings);
 
 // Loads, applies the change and saves; fails with the data-folder sentence when unknown.
-std::expected<void, std::string> update_app_settings(const std::function<void(AppSettings&)>& change);
+std::expected<void, std::string>
+update_app_settings(const std::function<void(AppSettings&)>& change);
 
 // get_channel, set_channel, get_auto_update, set_auto_update, overlay_get, overlay_set.
 void register_app_settings_commands(CommandTable& table);

@@ -21,7 +21,6 @@ std::expected<std::filesystem::path, std::string> appearance_file() {
     return required_data_file(appearance_file_name);
 }
 
-
 } // namespace
 
 bool is_custom_colour(std::string_view text) {
@@ -142,9 +141,10 @@ void register_appearance_commands(CommandTable& table) {
                            [](const Args& a) -> CommandResult {
                                return null_or_failure(set_accent(a.str("accent"), a.str("custom")));
                            }));
-    table.add(sync_command(
-        "set_tab_scale", {{"scale", ArgType::U32}},
-        [](const Args& a) -> CommandResult { return null_or_failure(set_tab_scale(a.u32("scale"))); }));
+    table.add(sync_command("set_tab_scale", {{"scale", ArgType::U32}},
+                           [](const Args& a) -> CommandResult {
+                               return null_or_failure(set_tab_scale(a.u32("scale")));
+                           }));
 }
 
 } // namespace norvane

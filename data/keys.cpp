@@ -30,7 +30,6 @@ std::expected<std::filesystem::path, std::string> keys_file() {
     return required_data_file(keys_file_name);
 }
 
-
 } // namespace
 
 bool follows_key_rule(std::string_view trimmed) {
@@ -156,9 +155,10 @@ void register_keys_commands(CommandTable& table) {
                            [](const Args& a) -> CommandResult {
                                return null_or_failure(set_key(a.str("provider"), a.str("key")));
                            }));
-    table.add(sync_command(
-        "remove_key", {{"provider", ArgType::String}},
-        [](const Args& a) -> CommandResult { return null_or_failure(remove_key(a.str("provider"))); }));
+    table.add(sync_command("remove_key", {{"provider", ArgType::String}},
+                           [](const Args& a) -> CommandResult {
+                               return null_or_failure(remove_key(a.str("provider")));
+                           }));
 }
 
 } // namespace norvane

@@ -46,15 +46,15 @@ std::expected<FileLock, std::string> lock_file(const std::filesystem::path& lock
 
 // A new, empty folder only this user can enter, named `prefix` + random characters, inside
 // `parent`.
-std::expected<std::filesystem::path, std::string> make_private_folder(
-    const std::filesystem::path& parent, std::string_view prefix);
+std::expected<std::filesystem::path, std::string>
+make_private_folder(const std::filesystem::path& parent, std::string_view prefix);
 
 // A file system path from UTF-8 text.
 std::filesystem::path path_from_utf8(std::string_view text);
 
-// Calls `handler` with the signal-style short name of the fault ("SEGV", "ABRT"...) when the process faults (bad
-// memory access, illegal instruction, abort). The handler runs on a stack of its own and must
-// not return.
+// Calls `handler` with the signal-style short name of the fault ("SEGV", "ABRT"...) when the
+// process faults (bad memory access, illegal instruction, abort). The handler runs on a stack of
+// its own and must not return.
 void on_fatal_fault(void (*handler)(const char* fault_name));
 
 // Ends the process at once with the status: no exit handlers, no flushing.

@@ -5,6 +5,7 @@
 #include "core/data_folder.h"
 #include "core/identity.h"
 #include "core/json.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
@@ -149,7 +150,9 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     constexpr const char* not_listed = "Pick one of the Minecraft folders listed by Norvane.";
     // The system would cut the path at a NUL, so the checked folder is not the one written to.
     if (game_dir.find('\0') != std::string::npos) return std::unexpected(not_listed);
-    auto parts = components(fs::path(game_dir));
+    // The page sends UTF-8, which is not every system's narrow encoding.
+    const fs::path folder = platform::path_from_utf8(game_dir);
+    auto parts = components(folder);
     if (parts.size() < 2) return std::unexpected(not_listed);
     const fs::path name = parts.back();
     parts.pop_back();
@@ -157,7 +160,6 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     if (!name.string().starts_with(".minecraft")) return std::unexpected(not_listed);
     auto app_mod = resolve_app_copy(mod_jar_name);
     if (!app_mod) return std::unexpected(app_mod.error());
-    const fs::path folder(game_dir);
     if (!is_folder(folder)) return std::unexpected(game_dir + " is not a folder");
     std::error_code ec;
     fs::create_directories(folder / "mods", ec);

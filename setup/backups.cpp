@@ -84,7 +84,9 @@ void remove_stale_temps(const fs::path& folder) {
 
 } // namespace
 
-std::optional<fs::path> settings_backups_folder() { return data_file("settings-backups"); }
+std::optional<fs::path> settings_backups_folder() {
+    return data_file("settings-backups");
+}
 
 std::optional<fs::path> mod_config_folder() {
     auto game = default_game_folder();
@@ -181,7 +183,8 @@ void register_backup_commands(CommandTable& table) {
     }));
     table.add(sync_command("backup_list", {}, [](const Args&) -> CommandResult {
         Json list = Json::array();
-        for (const auto& e : backup_list()) list.push_back(Json{{"name", e.name}, {"at", e.at}});
+        for (const auto& e : backup_list())
+            list.push_back(Json{{"name", e.name}, {"at", e.at}});
         return list;
     }));
     table.add(sync_command("backup_restore", {{"name", ArgType::String}},

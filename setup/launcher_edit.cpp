@@ -5,7 +5,8 @@
 
 namespace norvane {
 
-std::expected<FileLock, std::string> take_backups_turn(const std::filesystem::path& backups_folder) {
+std::expected<FileLock, std::string>
+take_backups_turn(const std::filesystem::path& backups_folder) {
     // Beside the folder, not in it: the folder lists backups only.
     return take_write_turn(backups_folder);
 }

@@ -25,10 +25,10 @@ using LauncherEditor = std::expected<std::filesystem::path, std::string> (*)(
 
 struct LauncherSteps {
     Launcher launcher;
-    const char* launcher_open;      // the refusal while the launcher runs
-    std::string_view agent_failed;  // the prefix of agent install failures
+    const char* launcher_open;     // the refusal while the launcher runs
+    std::string_view agent_failed; // the prefix of agent install failures
     std::optional<std::filesystem::path> (*settings)();
-    const char* settings_missing;   // the failure when the settings cannot be found
+    const char* settings_missing; // the failure when the settings cannot be found
     LauncherEditor editor;
 };
 

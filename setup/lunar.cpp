@@ -66,10 +66,12 @@ int64_t now_seconds() {
         .count();
 }
 
-std::optional<std::filesystem::path> launcher_backups_folder() { return data_file("backups"); }
+std::optional<std::filesystem::path> launcher_backups_folder() {
+    return data_file("backups");
+}
 
 std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
-                                                          std::string_view agent_path) {
+                                                           std::string_view agent_path) {
     if (holds_white_space(agent_path))
         return std::unexpected("the agent path contains a space, which the client cannot read: " +
                                std::string(agent_path));
@@ -93,14 +95,16 @@ edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_
     auto text = read_whole_file(file, small_file_limit);
     if (!text) return std::unexpected("cannot read Lunar's settings: " + text.error());
     auto parsed = parse_json_lossless(*text);
-    if (!parsed.value) return std::unexpected("Lunar's settings are not valid JSON: " + parsed.error);
+    if (!parsed.value)
+        return std::unexpected("Lunar's settings are not valid JSON: " + parsed.error);
     Json& doc = *parsed.value;
 
     auto new_args = edit(lunar_jvm_args(doc));
     if (!new_args) return std::unexpected(new_args.error());
 
     if (!doc.is_object() || !doc.contains("settings") || !doc["settings"].is_object())
-        return std::unexpected("Lunar's settings file has an unexpected format; nothing was changed");
+        return std::unexpected(
+            "Lunar's settings file has an unexpected format; nothing was changed");
     doc["settings"]["jvmArgs"] = *new_args;
 
     // The player (or Lunar) made the file read-only on purpose: never replace it behind that.
@@ -117,13 +121,13 @@ edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_
     if (ec) return std::unexpected("cannot create the backup folder: " + os_error_text(ec));
     remove_stale_backup_temps(backups_folder);
 
-    const fs::path backup = backups_folder / ("lunar-launcher-" + std::to_string(seconds) + ".json");
+    const fs::path backup =
+        backups_folder / ("lunar-launcher-" + std::to_string(seconds) + ".json");
     if (auto done = write_file_atomic(turn, backup, *text, backup.string() + ".tmp"); !done)
         return std::unexpected("cannot back up Lunar's settings: " + done.error());
 
     const fs::path temp = file.string() + ".norvane-tmp";
-    if (auto written = write_temp_file(turn, temp, dump_pretty_lossless(doc), mode);
-        !written)
+    if (auto written = write_temp_file(turn, temp, dump_pretty_lossless(doc), mode); !written)
         return std::unexpected("cannot write Lunar's settings: " + written.error());
     if (auto replaced = rename_over(temp, file); !replaced)
         return std::unexpected("cannot replace Lunar's settings: " + replaced.error());
@@ -168,8 +172,10 @@ std::expected<std::string, std::string> lunar_disable() {
 }
 
 void register_lunar_commands(CommandTable& table) {
-    table.add(sync_command("lunar_enable", {}, [](const Args&) { return text_or_failure(lunar_enable()); }));
-    table.add(sync_command("lunar_disable", {}, [](const Args&) { return text_or_failure(lunar_disable()); }));
+    table.add(sync_command("lunar_enable", {},
+                           [](const Args&) { return text_or_failure(lunar_enable()); }));
+    table.add(sync_command("lunar_disable", {},
+                           [](const Args&) { return text_or_failure(lunar_disable()); }));
 }
 
 } // namespace norvane

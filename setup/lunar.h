@@ -18,7 +18,7 @@ class CommandTable;
 // Drops earlier agent arguments and appends "-javaagent:" + the path with forward slashes;
 // fails when the path holds any Unicode white space.
 std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
-                                                          std::string_view agent_path);
+                                                           std::string_view agent_path);
 
 // Drops every agent argument; the rest joined by single spaces.
 std::string remove_agent_arguments(std::string_view arguments);

@@ -32,9 +32,10 @@ bool blank(const std::string& text) {
 
 } // namespace
 
-std::expected<fs::path, std::string>
-edit_oneclient_database(const fs::path& database, const fs::path& backups_folder,
-                        const ArgumentEdit& edit, int64_t seconds) {
+std::expected<fs::path, std::string> edit_oneclient_database(const fs::path& database,
+                                                             const fs::path& backups_folder,
+                                                             const ArgumentEdit& edit,
+                                                             int64_t seconds) {
     auto turn = take_backups_turn(backups_folder);
     if (!turn) return std::unexpected(turn.error());
     return edit_oneclient_database(*turn, database, backups_folder, edit, seconds);
@@ -42,8 +43,7 @@ edit_oneclient_database(const fs::path& database, const fs::path& backups_folder
 
 std::expected<fs::path, std::string>
 edit_oneclient_database(const FileLock& /*turn*/, const fs::path& database,
-                        const fs::path& backups_folder, const ArgumentEdit& edit,
-                        int64_t seconds) {
+                        const fs::path& backups_folder, const ArgumentEdit& edit, int64_t seconds) {
     std::error_code ec;
     if (!fs::is_regular_file(database, ec))
         return std::unexpected(
@@ -90,8 +90,8 @@ edit_oneclient_database(const FileLock& /*turn*/, const fs::path& database,
             "No 1.8.9 instance in OneClient yet: create one, then come back here.");
 
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(c.db, "UPDATE setting_profiles SET launch_args = ?1 WHERE name = ?2",
-                           -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(c.db, "UPDATE setting_profiles SET launch_args = ?1 WHERE name = ?2", -1,
+                           &raw, nullptr) != SQLITE_OK)
         return std::unexpected("cannot save OneClient's settings: " + c.error());
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> update(raw, sqlite3_finalize);
 

@@ -1,6 +1,7 @@
 // OneClient's settings database: where it is and its 1.8.9 profiles.
 #include <sqlite3.h>
 
+#include "platform/files.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
 
@@ -20,7 +21,8 @@ std::optional<fs::path> oneclient_database() {
         if (doc.is_object()) {
             auto it = doc.find("data_dir");
             if (it != doc.end() && it->is_string() && !it->get<std::string>().empty()) {
-                auto db = fs::path(it->get<std::string>()) / "user_data.db";
+                // OneClient writes its settings as UTF-8 JSON.
+                auto db = platform::path_from_utf8(it->get<std::string>()) / "user_data.db";
                 if (is_file(db)) return db;
             }
         }

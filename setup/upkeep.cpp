@@ -1,10 +1,10 @@
 #include "setup/upkeep.h"
 
-#include "data/app_settings.h"
 #include "core/command_table.h"
 #include "core/data_folder.h"
 #include "core/identity.h"
 #include "core/update_mode.h"
+#include "data/app_settings.h"
 #include "platform/platform.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
@@ -48,8 +48,8 @@ void lunar_upkeep(const fs::path& data, AppSettings& settings, UpkeepResult& res
         return;
     case UpkeepDecision::Update:
         if (auto app_agent = resolve_app_copy(agent_jar_name)) {
-            auto changed =
-                replace_keeping_previous(installed, *app_agent, previous_copy_path(data, agent_jar_name));
+            auto changed = replace_keeping_previous(installed, *app_agent,
+                                                    previous_copy_path(data, agent_jar_name));
             if (!changed)
                 result.busy = true;
             else if (*changed)
@@ -113,7 +113,8 @@ UpkeepResult copy_upkeep() {
     // Only what the upkeep recorded, merged under the file's turn: a setting changed while the
     // jars were copied stays. The upkeep never fails.
     (void)update_app_settings([&](AppSettings& now) {
-        for (const auto& [target, version] : settings.rolledBack) now.rolledBack[target] = version;
+        for (const auto& [target, version] : settings.rolledBack)
+            now.rolledBack[target] = version;
     });
     return result;
 }

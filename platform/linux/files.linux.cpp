@@ -14,7 +14,9 @@ namespace norvane::platform {
 
 namespace {
 
-std::string error_text(int code) { return std::generic_category().message(code); }
+std::string error_text(int code) {
+    return std::generic_category().message(code);
+}
 
 // Closes the descriptor whatever way the function ends.
 struct Descriptor {
@@ -79,7 +81,9 @@ std::expected<void, std::string> write_new_file_synced(const std::filesystem::pa
     return {};
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = -1;
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
@@ -106,8 +110,8 @@ std::expected<FileLock, std::string> lock_file(const std::filesystem::path& lock
     return FileLock(fd);
 }
 
-std::expected<std::filesystem::path, std::string> make_private_folder(
-    const std::filesystem::path& parent, std::string_view prefix) {
+std::expected<std::filesystem::path, std::string>
+make_private_folder(const std::filesystem::path& parent, std::string_view prefix) {
     std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(error_text(errno));
     return std::filesystem::path(pattern);
@@ -141,9 +145,12 @@ void on_fatal_fault(void (*handler)(const char*)) {
     sa.sa_handler = on_signal;
     sa.sa_flags = SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(sig, &sa, nullptr);
 }
 
-void exit_now(int status) { ::_exit(status); }
+void exit_now(int status) {
+    ::_exit(status);
+}
 
 } // namespace norvane::platform

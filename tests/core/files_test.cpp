@@ -63,7 +63,12 @@ TEST(Utf8Helpers, DecodingTrimmingAndSplitting) {
         {"\u00a0key\u3000\n", "key", {"key"}},
         {"x\u2028y\u205fz", "x\u2028y\u205fz", {"x", "y", "z"}},
         // An overlong space (C0 A0) and a cut sequence are not white space.
-        {"\xc0\xa0" "a", "\xc0\xa0" "a", {"\xc0\xa0" "a"}},
+        {"\xc0\xa0"
+         "a",
+         "\xc0\xa0"
+         "a",
+         {"\xc0\xa0"
+          "a"}},
         {"a \xe2\x80", "a \xe2\x80", {"a", "\xe2\x80"}},
         {" \t ", "", {}},
         {"", "", {}},
@@ -78,7 +83,10 @@ TEST(Utf8Helpers, DecodingTrimmingAndSplitting) {
     EXPECT_EQ(decode_utf8_at("\xed\xa0\x80", 0, length), U'\uFFFD');
     EXPECT_EQ(length, 1u);
     EXPECT_TRUE(is_valid_utf8("\xef\xbf\xbd")) << "a real U+FFFD";
-    EXPECT_EQ(first_chars("a\u00e9\xff" "bc", 3), "a\u00e9\xff");
+    EXPECT_EQ(first_chars("a\u00e9\xff"
+                          "bc",
+                          3),
+              "a\u00e9\xff");
 }
 
 } // namespace

@@ -31,7 +31,8 @@ Outcome run_together(const std::vector<ProbeRun>& runs, const std::filesystem::p
     std::vector<std::thread> threads;
     for (size_t i = 0; i < runs.size(); ++i)
         threads.emplace_back([&, i] {
-            outcome.results[i] = test::run_program(test::built_program(runs[i].probe), runs[i].args);
+            outcome.results[i] =
+                test::run_program(test::built_program(runs[i].probe), runs[i].args);
             --running;
         });
     while (running > 0) {
@@ -40,7 +41,8 @@ Outcome run_together(const std::vector<ProbeRun>& runs, const std::filesystem::p
         if (!text || !parse_json_strict(*text)) ++outcome.bad_reads;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     return outcome;
 }
 
@@ -52,7 +54,8 @@ TEST_F(ConcurrentWritersTest, KeySavesNeverTearTheFileOrLoseTheKey) {
                                        {"keys_writer", {"b", "150"}},
                                        {"keys_writer", {"c", "150"}}},
                                       data() / "keys.json");
-    for (const auto& r : outcome.results) EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& r : outcome.results)
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(outcome.bad_reads, 0) << "of " << outcome.reads << " reads";
     const Keys keys = load_keys(data() / "keys.json");
     ASSERT_TRUE(keys.keys.contains("urchin"));
@@ -65,7 +68,8 @@ TEST_F(ConcurrentWritersTest, SettingsChangesOfOthersAreNeverUndone) {
     for (const char* field : {"channel", "overlay", "manualUpdates"})
         runs.push_back({"settings_writer", {field, "120"}});
     const auto outcome = run_together(runs, data() / "app.json");
-    for (const auto& r : outcome.results) EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& r : outcome.results)
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
     auto doc = parse_json_strict(test::read_text(data() / "app.json"));
     ASSERT_TRUE(doc);
     // 120 rounds each: every writer's last change (round 119, "on") is in the file.

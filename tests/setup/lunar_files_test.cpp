@@ -49,10 +49,10 @@ class LunarFilesTest : public norvane::test::TempEnvTest {
     fs::path settings() const { return home / ".lunarclient" / "settings" / "launcher.json"; }
     fs::path backups() const { return data() / "backups"; }
     // Runs a shell line with the file size capped at 512 bytes: writes past it fail (EFBIG).
-    int run_capped(const std::string& command) {
+    norvane::test::RunResult run_capped(const std::string& command) {
         const std::string line = "trap '' XFSZ; ulimit -f 1; exec " +
                                  norvane::test::built_program("norvane-invoke") + " " + command;
-        return norvane::test::run_program("/bin/sh", {"-c", line}).status;
+        return norvane::test::run_program("/bin/sh", {"-c", line});
     }
 };
 
@@ -74,8 +74,10 @@ TEST_F(LunarFilesTest, ConcurrentEnablesAndDisablesNeverTearTheFileOrFail) {
         if (!text || !parse_json_strict(*text)) ++bad;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    for (auto& t : threads) t.join();
-    for (const auto& r : results) EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (auto& t : threads)
+        t.join();
+    for (const auto& r : results)
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(bad, 0) << "of " << reads << " reads";
     // Every toggler ends on a disable.
     auto doc = parse_json_strict(read_text(settings()));
@@ -127,14 +129,16 @@ TEST_F(LunarFilesTest, FailedWritesLeaveNoFileBehind) {
     // The agent copy fails part way: its temporary copy goes.
     write_text(resources() / "norvane-agent.jar", std::string(4096, 'a'));
     write_text(settings(), R"({"settings": {}})");
-    EXPECT_EQ(run_capped("lunar_enable"), 1);
-    EXPECT_TRUE(names_in(data()).count("norvane-agent.norvane-tmp") == 0);
+    const auto agent = run_capped("lunar_enable");
+    EXPECT_EQ(agent.out, "\"cannot install the agent: File too large\"\n") << agent.err;
+    EXPECT_EQ(names_in(data()).count("norvane-agent.norvane-tmp"), 0u);
 
     // The settings' temporary file fails part way: the backup (smaller) is made, nothing else.
     write_text(resources() / "norvane-agent.jar", "agent");
     const std::string original = R"({"settings": {"jvmArgs": ")" + std::string(420, 'x') + "\"}}";
     write_text(settings(), original);
-    EXPECT_EQ(run_capped("lunar_enable"), 1);
+    const auto edit = run_capped("lunar_enable");
+    EXPECT_EQ(edit.out, "\"cannot write Lunar's settings: File too large\"\n") << edit.err;
     EXPECT_EQ(read_text(settings()), original);
     EXPECT_EQ(names_in(settings().parent_path()), std::set<std::string>{"launcher.json"});
 }
@@ -143,7 +147,8 @@ TEST_F(LunarFilesTest, AKilledBackupsLeftoverIsCleanedByTheNextEdit) {
     write_text(backups() / "lunar-launcher-5.json.tmp", "{\"sett");
     write_text(settings(), R"({"settings": {}})");
     ASSERT_TRUE(lunar_enable().has_value());
-    for (const auto& name : names_in(backups())) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    for (const auto& name : names_in(backups()))
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
 }
 
 } // namespace

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
             std::cout << field << " lost its change of round " << i - 1 << std::endl;
             return 1;
         }
-        auto saved = norvane::update_app_settings([&](AppSettings& s) { set_value(field, s, wanted); });
+        auto saved =
+            norvane::update_app_settings([&](AppSettings& s) { set_value(field, s, wanted); });
         if (!saved) {
             std::cout << "save failed: " << saved.error() << std::endl;
             return 1;
