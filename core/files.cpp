@@ -18,17 +18,12 @@ std::string os_error_text(const std::error_code& ec) {
     return ec.message();
 }
 
-std::expected<FileLock, std::string> take_write_turn_at(const fs::path& lock_file) {
+FileLock take_write_turn(const fs::path& target) {
+    const fs::path lock_file = target.string() + ".lock";
     std::error_code ec;
-    if (lock_file.has_parent_path()) {
-        fs::create_directories(lock_file.parent_path(), ec);
-        if (ec) return std::unexpected(os_error_text(ec));
-    }
-    return platform::lock_file(lock_file);
-}
-
-std::expected<FileLock, std::string> take_write_turn(const fs::path& target) {
-    return take_write_turn_at(fs::path(target.string() + ".lock"));
+    if (lock_file.has_parent_path()) fs::create_directories(lock_file.parent_path(), ec);
+    auto lock = platform::lock_file(lock_file);
+    return lock ? std::move(*lock) : FileLock{};
 }
 
 namespace {

@@ -35,10 +35,9 @@ using platform::FileLock;
 
 // Takes this process's turn at writing `target`: a lock on "<target>.lock" beside it (its folder
 // is created when missing). Read-modify-write sequences hold it from the read to the rename.
-std::expected<FileLock, std::string> take_write_turn(const std::filesystem::path& target);
-
-// Takes the turn on an explicit lock file (for files whose folder is not ours to write into).
-std::expected<FileLock, std::string> take_write_turn_at(const std::filesystem::path& lock_file);
+// When the lock file cannot be made, the folder cannot take the write either: the turn is then
+// empty and the write that follows fails with its own sentence.
+FileLock take_write_turn(const std::filesystem::path& target);
 
 // Replaces the target whole: the text goes to `temp` beside it, synced, then renamed over the
 // target, so readers see the old file or the new one, never a part. The turn makes `temp` ours

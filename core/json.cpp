@@ -97,8 +97,7 @@ std::expected<void, std::string> atomic_json_write(const FileLock& turn,
 std::expected<void, std::string> atomic_json_write(const std::filesystem::path& target,
                                                    const Json& value, unsigned mode) {
     auto turn = take_write_turn(target);
-    if (!turn) return std::unexpected(turn.error());
-    return atomic_json_write(*turn, target, value, mode);
+    return atomic_json_write(turn, target, value, mode);
 }
 
 } // namespace norvane

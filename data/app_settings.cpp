@@ -48,8 +48,7 @@ AppSettings load_app_settings() {
 std::expected<void, std::string> save_app_settings(const std::filesystem::path& file,
                                                    const AppSettings& s) {
     auto turn = take_write_turn(file);
-    if (!turn) return std::unexpected(turn.error());
-    return save_app_settings(*turn, file, s);
+    return save_app_settings(turn, file, s);
 }
 
 std::expected<void, std::string>
@@ -71,10 +70,9 @@ update_app_settings(const std::function<void(AppSettings&)>& change) {
     if (!file) return std::unexpected(data_folder_missing);
     // From the read to the rename, so a concurrent change is never lost.
     auto turn = take_write_turn(*file);
-    if (!turn) return std::unexpected(turn.error());
     AppSettings s = load_app_settings(*file);
     change(s);
-    return save_app_settings(*turn, *file, s);
+    return save_app_settings(turn, *file, s);
 }
 
 void register_app_settings_commands(CommandTable& table) {

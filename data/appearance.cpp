@@ -87,8 +87,7 @@ Json appearance_json(const Appearance& appearance) {
 std::expected<void, std::string> save_appearance(const std::filesystem::path& file,
                                                  const Appearance& appearance) {
     auto turn = take_write_turn(file);
-    if (!turn) return std::unexpected(turn.error());
-    return save_appearance(*turn, file, appearance);
+    return save_appearance(turn, file, appearance);
 }
 
 std::expected<void, std::string> save_appearance(const FileLock& turn,
@@ -116,19 +115,17 @@ std::expected<void, std::string> set_accent(std::string_view accent, std::string
     next.accent = upper;
     next.custom = upper_ascii(custom);
     auto turn = take_write_turn(*file);
-    if (!turn) return std::unexpected(turn.error());
     next.tabScale = load_appearance(*file).tabScale;
-    return save_appearance(*turn, *file, next);
+    return save_appearance(turn, *file, next);
 }
 
 std::expected<void, std::string> set_tab_scale(uint32_t scale) {
     auto file = appearance_file();
     if (!file) return std::unexpected(file.error());
     auto turn = take_write_turn(*file);
-    if (!turn) return std::unexpected(turn.error());
     Appearance next = load_appearance(*file);
     next.tabScale = clamp_tab_scale(scale);
-    return save_appearance(*turn, *file, next);
+    return save_appearance(turn, *file, next);
 }
 
 void register_appearance_commands(CommandTable& table) {

@@ -80,8 +80,7 @@ Keys load_keys(const std::filesystem::path& file) {
 
 std::expected<void, std::string> save_keys(const std::filesystem::path& file, const Keys& keys) {
     auto turn = take_write_turn(file);
-    if (!turn) return std::unexpected(turn.error());
-    return save_keys(*turn, file, keys);
+    return save_keys(turn, file, keys);
 }
 
 std::expected<void, std::string> save_keys(const FileLock& turn, const std::filesystem::path& file,
@@ -126,14 +125,13 @@ std::expected<void, std::string> set_key(std::string_view provider, std::string_
     if (!follows_key_rule(trimmed)) return std::unexpected("invalid key");
     // From the read to the rename, so a concurrent edit is never lost.
     auto turn = take_write_turn(*file);
-    if (!turn) return std::unexpected(turn.error());
     Keys keys = load_keys(*file);
     const std::string name(provider);
     auto stored = keys.keys.find(name);
     // The mod's verdict holds only for the key it tried.
     if (stored == keys.keys.end() || stored->second != trimmed) keys.status[name] = unchecked;
     keys.keys[name] = std::string(trimmed);
-    return save_keys(*turn, *file, keys);
+    return save_keys(turn, *file, keys);
 }
 
 std::expected<void, std::string> remove_key(std::string_view provider) {
@@ -141,11 +139,10 @@ std::expected<void, std::string> remove_key(std::string_view provider) {
     if (!file) return std::unexpected(file.error());
     if (provider != urchin_provider) return std::unexpected("unknown provider");
     auto turn = take_write_turn(*file);
-    if (!turn) return std::unexpected(turn.error());
     Keys keys = load_keys(*file);
     keys.keys.erase(std::string(provider));
     keys.status.erase(std::string(provider));
-    return save_keys(*turn, *file, keys);
+    return save_keys(turn, *file, keys);
 }
 
 void register_keys_commands(CommandTable& table) {

@@ -99,7 +99,6 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
     const fs::path installed = *folder / agent_jar_name;
     // Two enables at once must not write into one temporary copy.
     auto turn = take_write_turn(installed);
-    if (!turn) return std::unexpected(std::string(error_prefix) + turn.error());
     if (auto copied = copy_through_temp(*app_agent, installed); !copied)
         return std::unexpected(std::string(error_prefix) + copied.error().error);
     return installed;

@@ -110,7 +110,6 @@ std::expected<std::string, std::string> backup_create(int64_t seconds) {
     fs::create_directories(*folder, ec);
     if (ec) return std::unexpected(os_error_text(ec));
     auto turn = take_write_turn(*folder);
-    if (!turn) return std::unexpected(turn.error());
     remove_stale_temps(*folder);
 
     Json doc = Json::object();
@@ -118,7 +117,7 @@ std::expected<std::string, std::string> backup_create(int64_t seconds) {
     doc["at"] = seconds;
     doc["files"] = std::move(files);
     const std::string name = prefix + std::to_string(seconds) + suffix;
-    if (auto done = write_whole(*turn, *folder / name, dump_pretty_lossless(doc)); !done)
+    if (auto done = write_whole(turn, *folder / name, dump_pretty_lossless(doc)); !done)
         return std::unexpected(done.error());
     return name;
 }
@@ -153,7 +152,6 @@ std::expected<unsigned, std::string> backup_restore(const std::string& name) {
 
     // Restores take turns; each app file also waits for its own commands' turn.
     auto restoring = take_write_turn(*folder);
-    if (!restoring) return std::unexpected(restoring.error());
     unsigned written = 0;
     for (const auto& [key, value] : (*doc)["files"].items()) {
         auto target = restore_target(key);
@@ -164,10 +162,9 @@ std::expected<unsigned, std::string> backup_restore(const std::string& name) {
         std::optional<FileLock> own;
         if (key.starts_with("app/")) {
             auto turn = take_write_turn(*target);
-            if (!turn) return std::unexpected(turn.error());
-            own = std::move(*turn);
+            own = std::move(turn);
         }
-        if (auto done = write_whole(own ? *own : *restoring, *target, dump_pretty_lossless(value));
+        if (auto done = write_whole(own ? *own : restoring, *target, dump_pretty_lossless(value));
             !done)
             return std::unexpected(done.error());
         ++written;

@@ -5,8 +5,7 @@
 
 namespace norvane {
 
-std::expected<FileLock, std::string>
-take_backups_turn(const std::filesystem::path& backups_folder) {
+FileLock take_backups_turn(const std::filesystem::path& backups_folder) {
     // Beside the folder, not in it: the folder lists backups only.
     return take_write_turn(backups_folder);
 }
@@ -28,10 +27,9 @@ std::expected<LauncherEdited, std::string> edit_launcher(const LauncherSteps& st
         return remove_agent_arguments(old);
     };
     auto turn = take_backups_turn(*backups);
-    if (!turn) return std::unexpected(turn.error());
-    auto backup = steps.editor(*turn, *settings, *backups, edit, now_seconds());
+    auto backup = steps.editor(turn, *settings, *backups, edit, now_seconds());
     if (!backup) return std::unexpected(backup.error());
-    return LauncherEdited{std::move(*turn), std::move(*backup)};
+    return LauncherEdited{std::move(turn), std::move(*backup)};
 }
 
 } // namespace norvane

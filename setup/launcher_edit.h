@@ -41,6 +41,6 @@ struct LauncherEdited {
 std::expected<LauncherEdited, std::string> edit_launcher(const LauncherSteps& steps, bool adding);
 
 // Takes the write turn shared by every launcher edit and the backups they make.
-std::expected<FileLock, std::string> take_backups_turn(const std::filesystem::path& backups_folder);
+FileLock take_backups_turn(const std::filesystem::path& backups_folder);
 
 } // namespace norvane

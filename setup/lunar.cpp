@@ -139,8 +139,7 @@ edit_lunar_settings(const std::filesystem::path& settings_file,
                     const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
                     int64_t seconds) {
     auto turn = take_backups_turn(backups_folder);
-    if (!turn) return std::unexpected(turn.error());
-    return edit_lunar_settings(*turn, settings_file, backups_folder, edit, seconds);
+    return edit_lunar_settings(turn, settings_file, backups_folder, edit, seconds);
 }
 
 namespace {

@@ -37,8 +37,7 @@ std::expected<fs::path, std::string> edit_oneclient_database(const fs::path& dat
                                                              const ArgumentEdit& edit,
                                                              int64_t seconds) {
     auto turn = take_backups_turn(backups_folder);
-    if (!turn) return std::unexpected(turn.error());
-    return edit_oneclient_database(*turn, database, backups_folder, edit, seconds);
+    return edit_oneclient_database(turn, database, backups_folder, edit, seconds);
 }
 
 std::expected<fs::path, std::string>

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/identity.h"
 #include "tests/support/temp_env.h"
 
 extern char** environ;
@@ -107,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
                {"startup"},
                "Local/Norvane/health-lunar.json",
                [](const fs::path& root) {
+                   // An installed agent makes the upkeep read its health; a rollback already
+                   // recorded for this version keeps the runs from changing anything.
                    write_text(root / "Local" / "Norvane" / "norvane-agent.jar", "agent");
+                   write_text(root / "Local" / "Norvane" / "app.json",
+                              std::string(R"({"rolledBack": {"lunar": ")") +
+                                  norvane::app_version + "\"}}");
                }},
         Reader{"BackupOfAppSettings", {"backup_create"}, "Local/Norvane/app.json", {}},
         Reader{"BackupToRestore",
