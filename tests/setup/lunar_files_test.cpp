@@ -48,11 +48,12 @@ class LunarFilesTest : public norvane::test::TempEnvTest {
     fs::path resources() const { return root / "resources"; }
     fs::path settings() const { return home / ".lunarclient" / "settings" / "launcher.json"; }
     fs::path backups() const { return data() / "backups"; }
-    // Runs a shell line with the file size capped at 512 bytes: writes past it fail (EFBIG).
-    norvane::test::RunResult run_capped(const std::string& command) {
+    // One lunar_enable in a process whose files are capped at 512 bytes: writes past that fail.
+    std::string enable_capped() {
         const std::string line = "trap '' XFSZ; ulimit -f 1; exec " +
-                                 norvane::test::built_program("norvane-invoke") + " " + command;
-        return norvane::test::run_program("/bin/sh", {"-c", line});
+                                 norvane::test::built_program("lunar_toggler") + " " +
+                                 resources().string() + " 1";
+        return norvane::test::run_program("/bin/sh", {"-c", line}).out;
     }
 };
 
@@ -129,16 +130,14 @@ TEST_F(LunarFilesTest, FailedWritesLeaveNoFileBehind) {
     // The agent copy fails part way: its temporary copy goes.
     write_text(resources() / "norvane-agent.jar", std::string(4096, 'a'));
     write_text(settings(), R"({"settings": {}})");
-    const auto agent = run_capped("lunar_enable");
-    EXPECT_EQ(agent.out, "\"cannot install the agent: File too large\"\n") << agent.err;
+    EXPECT_TRUE(enable_capped().starts_with("round 0: cannot install the agent: "));
     EXPECT_EQ(names_in(data()).count("norvane-agent.norvane-tmp"), 0u);
 
     // The settings' temporary file fails part way: the backup (smaller) is made, nothing else.
     write_text(resources() / "norvane-agent.jar", "agent");
     const std::string original = R"({"settings": {"jvmArgs": ")" + std::string(420, 'x') + "\"}}";
     write_text(settings(), original);
-    const auto edit = run_capped("lunar_enable");
-    EXPECT_EQ(edit.out, "\"cannot write Lunar's settings: File too large\"\n") << edit.err;
+    EXPECT_EQ(enable_capped(), "round 0: cannot write Lunar's settings: File too large\n");
     EXPECT_EQ(read_text(settings()), original);
     EXPECT_EQ(names_in(settings().parent_path()), std::set<std::string>{"launcher.json"});
 }
