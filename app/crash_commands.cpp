@@ -13,7 +13,7 @@ void register_crash_commands(CommandTable& table) {
     table.add(sync_command("last_crash", {}, [](const Args&) -> CommandResult {
         auto file = data_file("crash/last.txt");
         if (!file) return Json(nullptr);
-        auto text = read_file(*file);
+        auto text = read_file(*file, small_file_limit);
         if (!text || !is_valid_utf8(*text)) return Json(nullptr);
         if (text->find_first_not_of(" \t\r\n\f\v") == std::string::npos) return Json(nullptr);
         return Json(*text);

@@ -1,16 +1,15 @@
 #include "core/crash.h"
 
-#include <csignal>
-#include <cstring>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <thread>
 
-#include <unistd.h>
-
 #include "core/data_folder.h"
-#include "core/json.h"
 #include "core/identity.h"
+#include "core/json.h"
+#include "core/utf8.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace norvane {
@@ -33,36 +32,24 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
     }
 }
 
-// Keeps the first n Unicode characters (a stray byte counts as one).
-std::string cut_chars(const std::string& text, size_t n) {
-    size_t i = 0, count = 0;
-    while (i < text.size() && count < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + len > text.size()) len = 1;
-        i += len;
-        ++count;
-    }
-    return text.substr(0, i);
-}
-
 [[noreturn]] void write_report_and_exit(std::string_view where, std::string_view message) {
     // A failure inside the hook itself just ends the process.
-    if (t_reporting) ::_exit(crash_exit_status);
+    if (t_reporting) platform::exit_now(crash_exit_status);
     t_reporting = true;
     if (auto folder = data_folder()) {
         std::error_code ec;
         std::filesystem::create_directories(*folder / "crash", ec);
         const std::string report =
             build_crash_report(g_version, current_thread_name(), where, message);
-        // Threads failing together each write a temporary file of their own, so the report
-        // that lands is always one whole report.
+        // Threads (and processes) failing together each write a temporary file of their own,
+        // so the report that lands is always one whole report.
         const std::string temp =
-            "last.txt." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) +
-            ".tmp";
-        (void)write_file_atomic(*folder / "crash" / "last.txt", report, *folder / "crash" / temp);
+            "last.txt." + std::to_string(platform::current_pid()) + "-" +
+            std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
+        (void)write_file_atomic_unshared(*folder / "crash" / "last.txt", report,
+                                         *folder / "crash" / temp);
     }
-    ::_exit(crash_exit_status);
+    platform::exit_now(crash_exit_status);
 }
 
 void on_terminate() {
@@ -82,9 +69,8 @@ void on_terminate() {
     write_report_and_exit("unknown", message);
 }
 
-void on_signal(int sig) {
-    const char* name = sigabbrev_np(sig);
-    write_report_and_exit("unknown", std::string("fatal signal ") + (name ? name : "?"));
+void on_fault(const char* name) {
+    write_report_and_exit("unknown", std::string("fatal signal ") + name);
 }
 
 } // namespace
@@ -115,7 +101,7 @@ std::string build_crash_report(std::string_view version, std::string_view thread
     text += "Thread: " + std::string(thread) + "\n";
     text += "Where: " + std::string(where.empty() ? "unknown" : where) + "\n";
     text += "Error: " + std::string(message) + "\n";
-    return cut_chars(anonymise(std::move(text)), max_report_chars);
+    return std::string(first_chars(anonymise(std::move(text)), max_report_chars));
 }
 
 void set_thread_name(std::string_view name) {
@@ -132,23 +118,12 @@ void install_crash_hook(std::string version) {
     g_version = std::move(version);
     g_main_thread = std::this_thread::get_id();
     std::set_terminate(on_terminate);
-    // An alternate stack so a stack overflow on the main thread still gets reported.
-    static char alt_stack[64 * 1024];
-    stack_t ss{};
-    ss.ss_sp = alt_stack;
-    ss.ss_size = sizeof alt_stack;
-    sigaltstack(&ss, nullptr);
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sa.sa_flags = SA_ONSTACK;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+    platform::on_fatal_fault(on_fault);
 }
 
 void fatal(std::string_view message, std::source_location where) {
     write_report_and_exit(std::string(where.file_name()) + ":" + std::to_string(where.line()),
                           message.empty() ? "unknown" : message);
 }
-
 
 } // namespace norvane

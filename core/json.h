@@ -9,6 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/files.h"
+#include "core/utf8.h"
+
 namespace norvane {
 
 using Json = nlohmann::ordered_json;
@@ -26,27 +29,17 @@ std::string dump_pretty(const Json& value);
 // No white space at all.
 std::string dump_compact(const Json& value);
 
-// Whole file as bytes; nullopt when missing or unreadable.
-std::optional<std::string> read_file(const std::filesystem::path& path);
-
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view text);
-
-// Writes the text whole: a temporary sibling, then a rename over the target.
-std::expected<void, std::string> write_file_atomic(const std::filesystem::path& target,
-                                                   std::string_view text,
-                                                   const std::filesystem::path& temp,
-                                                   unsigned mode = 0644);
-
 // Pretty JSON to the target's "json.tmp" sibling, then renamed over the target.
 // A new file gets the given permission bits (0600 for files holding secrets).
+// The first form is for a caller already holding the turn (see take_write_turn); the second
+// takes it for the write alone.
+std::expected<void, std::string> atomic_json_write(const FileLock& turn,
+                                                   const std::filesystem::path& target,
+                                                   const Json& value, unsigned mode = 0644);
 std::expected<void, std::string> atomic_json_write(const std::filesystem::path& target,
                                                    const Json& value, unsigned mode = 0644);
 
 // The target path with its extension "json" replaced by "json.tmp".
 std::filesystem::path json_temp_path(const std::filesystem::path& target);
-
-// The operating system's description of an error code.
-std::string os_error_text(const std::error_code& ec);
 
 } // namespace norvane

@@ -6,11 +6,13 @@
 
 namespace norvane {
 
-std::optional<std::filesystem::path> app_settings_file() { return data_file("app.json"); }
+std::optional<std::filesystem::path> app_settings_file() {
+    return data_file("app.json");
+}
 
 AppSettings load_app_settings(const std::filesystem::path& file) {
     AppSettings defaults;
-    auto text = read_file(file);
+    auto text = read_file(file, small_file_limit);
     if (!text) return defaults;
     auto doc = parse_json_strict(*text);
     if (!doc || !doc->is_object()) return defaults;
@@ -45,60 +47,62 @@ AppSettings load_app_settings() {
 
 std::expected<void, std::string> save_app_settings(const std::filesystem::path& file,
                                                    const AppSettings& s) {
+    auto turn = take_write_turn(file);
+    return save_app_settings(turn, file, s);
+}
+
+std::expected<void, std::string>
+save_app_settings(const FileLock& turn, const std::filesystem::path& file, const AppSettings& s) {
     Json doc = Json::object();
     doc["channel"] = s.channel;
     Json rolled = Json::object();
-    for (const auto& [target, version] : s.rolledBack) rolled[target] = version; // map: ascending
+    for (const auto& [target, version] : s.rolledBack)
+        rolled[target] = version; // map: ascending
     doc["rolledBack"] = std::move(rolled);
     doc["overlay"] = s.overlay;
     doc["manualUpdates"] = s.manualUpdates;
-    return atomic_json_write(file, doc);
+    return atomic_json_write(turn, file, doc);
 }
 
 std::expected<void, std::string>
 update_app_settings(const std::function<void(AppSettings&)>& change) {
     auto file = app_settings_file();
     if (!file) return std::unexpected(data_folder_missing);
+    // From the read to the rename, so a concurrent change is never lost.
+    auto turn = take_write_turn(*file);
     AppSettings s = load_app_settings(*file);
     change(s);
-    return save_app_settings(*file, s);
+    return save_app_settings(turn, *file, s);
 }
-
-namespace {
-
-
-} // namespace
 
 void register_app_settings_commands(CommandTable& table) {
     table.add(sync_command("get_channel", {}, [](const Args&) -> CommandResult {
         return Json(load_app_settings().channel == "beta" ? "beta" : "stable");
     }));
-    table.add(sync_command("set_channel", {{"channel", ArgType::String}},
-                           [](const Args& a) -> CommandResult {
-                               const std::string channel = a.str("channel");
-                               if (channel != "stable" && channel != "beta")
-                                   return std::unexpected("unknown channel");
-                               return null_or_failure(update_app_settings(
-                                   [&](AppSettings& s) { s.channel = channel; }));
-                           }));
+    table.add(sync_command(
+        "set_channel", {{"channel", ArgType::String}}, [](const Args& a) -> CommandResult {
+            const std::string channel = a.str("channel");
+            if (channel != "stable" && channel != "beta") return std::unexpected("unknown channel");
+            return null_or_failure(
+                update_app_settings([&](AppSettings& s) { s.channel = channel; }));
+        }));
     table.add(sync_command("get_auto_update", {}, [](const Args&) -> CommandResult {
         return Json(!load_app_settings().manualUpdates);
     }));
-    table.add(sync_command("set_auto_update", {{"on", ArgType::Bool}},
-                           [](const Args& a) -> CommandResult {
-                               const bool on = a.flag("on");
-                               return null_or_failure(update_app_settings(
-                                   [&](AppSettings& s) { s.manualUpdates = !on; }));
-                           }));
+    table.add(sync_command(
+        "set_auto_update", {{"on", ArgType::Bool}}, [](const Args& a) -> CommandResult {
+            const bool on = a.flag("on");
+            return null_or_failure(
+                update_app_settings([&](AppSettings& s) { s.manualUpdates = !on; }));
+        }));
     table.add(sync_command("overlay_get", {}, [](const Args&) -> CommandResult {
         return Json(load_app_settings().overlay);
     }));
-    table.add(sync_command("overlay_set", {{"on", ArgType::Bool}},
-                           [](const Args& a) -> CommandResult {
-                               const bool on = a.flag("on");
-                               return null_or_failure(
-                                   update_app_settings([&](AppSettings& s) { s.overlay = on; }));
-                           }));
+    table.add(
+        sync_command("overlay_set", {{"on", ArgType::Bool}}, [](const Args& a) -> CommandResult {
+            const bool on = a.flag("on");
+            return null_or_failure(update_app_settings([&](AppSettings& s) { s.overlay = on; }));
+        }));
 }
 
 } // namespace norvane

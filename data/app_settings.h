@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/files.h"
+
 namespace norvane {
 
 class CommandTable;
@@ -28,12 +30,17 @@ AppSettings load_app_settings(const std::filesystem::path& file);
 // As above, defaults when the data folder is unknown.
 AppSettings load_app_settings();
 
-// Atomic whole-file write; the error text on failure.
+// Atomic whole-file write; the error text on failure. The first form takes the file's write
+// turn itself.
 std::expected<void, std::string> save_app_settings(const std::filesystem::path& file,
+                                                   const AppSettings& settings);
+std::expected<void, std::string> save_app_settings(const FileLock& turn,
+                                                   const std::filesystem::path& file,
                                                    const AppSettings& settings);
 
 // Loads, applies the change and saves; fails with the data-folder sentence when unknown.
-std::expected<void, std::string> update_app_settings(const std::function<void(AppSettings&)>& change);
+std::expected<void, std::string>
+update_app_settings(const std::function<void(AppSettings&)>& change);
 
 // get_channel, set_channel, get_auto_update, set_auto_update, overlay_get, overlay_set.
 void register_app_settings_commands(CommandTable& table);

@@ -21,7 +21,6 @@ std::expected<std::filesystem::path, std::string> appearance_file() {
     return required_data_file(appearance_file_name);
 }
 
-
 } // namespace
 
 bool is_custom_colour(std::string_view text) {
@@ -73,7 +72,7 @@ Appearance appearance_from_text(std::string_view text) {
 }
 
 Appearance load_appearance(const std::filesystem::path& file) {
-    auto text = read_file(file);
+    auto text = read_file(file, small_file_limit);
     return text ? appearance_from_text(*text) : Appearance{};
 }
 
@@ -87,8 +86,16 @@ Json appearance_json(const Appearance& appearance) {
 
 std::expected<void, std::string> save_appearance(const std::filesystem::path& file,
                                                  const Appearance& appearance) {
+    auto turn = take_write_turn(file);
+    return save_appearance(turn, file, appearance);
+}
+
+std::expected<void, std::string> save_appearance(const FileLock& turn,
+                                                 const std::filesystem::path& file,
+                                                 const Appearance& appearance) {
     // The mod reads this file compact, unlike the other JSON files we write.
-    return write_file_atomic(file, dump_compact(appearance_json(appearance)), json_temp_path(file));
+    return write_file_atomic(turn, file, dump_compact(appearance_json(appearance)),
+                             json_temp_path(file));
 }
 
 std::expected<Appearance, std::string> read_appearance() {
@@ -107,16 +114,18 @@ std::expected<void, std::string> set_accent(std::string_view accent, std::string
     Appearance next;
     next.accent = upper;
     next.custom = upper_ascii(custom);
+    auto turn = take_write_turn(*file);
     next.tabScale = load_appearance(*file).tabScale;
-    return save_appearance(*file, next);
+    return save_appearance(turn, *file, next);
 }
 
 std::expected<void, std::string> set_tab_scale(uint32_t scale) {
     auto file = appearance_file();
     if (!file) return std::unexpected(file.error());
+    auto turn = take_write_turn(*file);
     Appearance next = load_appearance(*file);
     next.tabScale = clamp_tab_scale(scale);
-    return save_appearance(*file, next);
+    return save_appearance(turn, *file, next);
 }
 
 void register_appearance_commands(CommandTable& table) {
@@ -129,9 +138,10 @@ void register_appearance_commands(CommandTable& table) {
                            [](const Args& a) -> CommandResult {
                                return null_or_failure(set_accent(a.str("accent"), a.str("custom")));
                            }));
-    table.add(sync_command(
-        "set_tab_scale", {{"scale", ArgType::U32}},
-        [](const Args& a) -> CommandResult { return null_or_failure(set_tab_scale(a.u32("scale"))); }));
+    table.add(sync_command("set_tab_scale", {{"scale", ArgType::U32}},
+                           [](const Args& a) -> CommandResult {
+                               return null_or_failure(set_tab_scale(a.u32("scale")));
+                           }));
 }
 
 } // namespace norvane

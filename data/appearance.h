@@ -47,6 +47,9 @@ Json appearance_json(const Appearance& appearance);
 // Compact atomic write; the error text on failure.
 std::expected<void, std::string> save_appearance(const std::filesystem::path& file,
                                                  const Appearance& appearance);
+std::expected<void, std::string> save_appearance(const FileLock& turn,
+                                                 const std::filesystem::path& file,
+                                                 const Appearance& appearance);
 
 // get_accent: the normalised record of the data folder's file.
 std::expected<Appearance, std::string> read_appearance();

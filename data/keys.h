@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/json.h"
+#include "core/utf8.h"
 
 namespace norvane {
 
@@ -22,9 +23,6 @@ struct Keys {
     std::map<std::string, std::string> status; // provider -> status the mod recorded
 };
 
-// The text without Unicode white space at either end.
-std::string_view trim_white_space(std::string_view text);
-
 // 8 to 128 ASCII letters, digits, hyphens or underscores (the text given already trimmed).
 bool follows_key_rule(std::string_view trimmed);
 
@@ -38,7 +36,10 @@ Keys keys_from_text(std::string_view text);
 Keys load_keys(const std::filesystem::path& file);
 
 // Atomic write, readable by the owner only since it holds a secret; the error text on failure.
+// The first form takes the file's write turn itself.
 std::expected<void, std::string> save_keys(const std::filesystem::path& file, const Keys& keys);
+std::expected<void, std::string> save_keys(const FileLock& turn, const std::filesystem::path& file,
+                                           const Keys& keys);
 
 // get_keys: one entry {provider, masked, status} per provider.
 std::expected<Json, std::string> key_entries();

@@ -6,7 +6,7 @@
 namespace norvane {
 
 std::optional<std::string> read_utf8_text(const std::filesystem::path& file) {
-    auto text = read_file(file);
+    auto text = read_file(file, large_file_limit);
     if (!text || !is_valid_utf8(*text)) return std::nullopt;
     return text;
 }

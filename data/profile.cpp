@@ -130,7 +130,7 @@ std::expected<Json, std::string> look_up_profile(std::string_view given,
 std::optional<std::string> my_name() {
     auto file = data_file("me.json");
     if (!file) return std::nullopt;
-    auto text = read_file(*file);
+    auto text = read_file(*file, small_file_limit);
     if (!text) return std::nullopt;
     Json me = Json::parse(*text, nullptr, false);
     if (!me.is_object()) return std::nullopt;

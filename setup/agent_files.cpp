@@ -1,12 +1,11 @@
 #include "setup/agent_files.h"
 
-#include <cerrno>
-#include <fstream>
 #include <mutex>
 
 #include "core/data_folder.h"
 #include "core/identity.h"
 #include "core/json.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
@@ -18,27 +17,38 @@ namespace {
 std::mutex override_lock;
 std::optional<fs::path> resources_override;
 
-std::string errno_text(const std::error_code& ec) {
-    return os_error_text(ec);
-}
-
 // Plain copy, replacing whatever file is at the target.
 std::expected<void, std::string> copy_over(const fs::path& source, const fs::path& target) {
     std::error_code ec;
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) return std::unexpected(errno_text(ec));
+    if (ec) return std::unexpected(os_error_text(ec));
     return {};
 }
 
-// The whole file, or the system's description of why it cannot be read.
-std::expected<std::string, std::string> read_whole(const fs::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(errno_text({errno ? errno : EIO, std::generic_category()}));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::unexpected(errno_text({errno ? errno : EIO, std::generic_category()}));
-    return bytes;
+// Which step of a copy through the temporary sibling failed, and the system's text.
+struct CopyFailure {
+    bool copying;
+    std::string error;
+};
+
+// Copies the source to the target's temporary copy, then renames that over the target. A
+// running game maps the jar it loaded: writing into that file could crash it, so the new copy
+// gets a file of its own that then takes the name. A failure removes the temporary copy.
+std::expected<void, CopyFailure> copy_through_temp(const fs::path& source, const fs::path& target) {
+    const fs::path temp = temp_copy_path(target);
+    std::error_code ec;
+    if (auto copied = copy_over(source, temp); !copied) {
+        // A copy cut short (a full disk, an unreadable source) leaves a part behind.
+        if (!fs::is_directory(fs::symlink_status(temp, ec))) fs::remove(temp, ec);
+        return std::unexpected(CopyFailure{true, copied.error()});
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return std::unexpected(CopyFailure{false, os_error_text(ec)});
+    }
+    return {};
 }
 
 } // namespace
@@ -74,12 +84,8 @@ std::optional<fs::path> installed_agent_path() {
     return data_file(agent_jar_name);
 }
 
-std::optional<fs::path> previous_agent_path() {
-    return data_file(fs::path("previous") / agent_jar_name);
-}
-
-std::optional<fs::path> previous_mod_path() {
-    return data_file(fs::path("previous") / mod_jar_name);
+fs::path previous_copy_path(const fs::path& data, std::string_view jar_name) {
+    return data / "previous" / jar_name;
 }
 
 std::expected<fs::path, std::string> install_agent(std::string_view error_prefix) {
@@ -87,21 +93,14 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
     if (!folder) return std::unexpected(data_folder_missing);
     std::error_code ec;
     fs::create_directories(*folder, ec);
-    if (ec) return std::unexpected(errno_text(ec));
+    if (ec) return std::unexpected(os_error_text(ec));
     auto app_agent = resolve_app_copy(agent_jar_name);
     if (!app_agent) return std::unexpected(app_agent.error());
     const fs::path installed = *folder / agent_jar_name;
-    // A running game maps the jar it loaded: writing into that file could crash it, so the
-    // new copy gets a file of its own that then takes the name.
-    const fs::path temp = temp_copy_path(installed);
-    if (auto copied = copy_over(*app_agent, temp); !copied)
-        return std::unexpected(std::string(error_prefix) + copied.error());
-    fs::rename(temp, installed, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return std::unexpected(std::string(error_prefix) + errno_text(ec));
-    }
+    // Two enables at once must not write into one temporary copy.
+    auto turn = take_write_turn(installed);
+    if (auto copied = copy_through_temp(*app_agent, installed); !copied)
+        return std::unexpected(std::string(error_prefix) + copied.error().error);
     return installed;
 }
 
@@ -124,7 +123,7 @@ std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
         fs::remove(entry, ec);
         if (ec)
             return std::unexpected("cannot replace the old Norvane jar (is the game running?): " +
-                                   errno_text(ec));
+                                   os_error_text(ec));
     }
     const fs::path installed = mods_folder / installed_mod_name();
     if (auto copied = copy_over(app_mod, installed); !copied)
@@ -150,7 +149,9 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     constexpr const char* not_listed = "Pick one of the Minecraft folders listed by Norvane.";
     // The system would cut the path at a NUL, so the checked folder is not the one written to.
     if (game_dir.find('\0') != std::string::npos) return std::unexpected(not_listed);
-    auto parts = components(fs::path(game_dir));
+    // The page sends UTF-8, which is not every system's narrow encoding.
+    const fs::path folder = platform::path_from_utf8(game_dir);
+    auto parts = components(folder);
     if (parts.size() < 2) return std::unexpected(not_listed);
     const fs::path name = parts.back();
     parts.pop_back();
@@ -158,11 +159,10 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     if (!name.string().starts_with(".minecraft")) return std::unexpected(not_listed);
     auto app_mod = resolve_app_copy(mod_jar_name);
     if (!app_mod) return std::unexpected(app_mod.error());
-    const fs::path folder(game_dir);
     if (!is_folder(folder)) return std::unexpected(game_dir + " is not a folder");
     std::error_code ec;
     fs::create_directories(folder / "mods", ec);
-    if (ec) return std::unexpected("cannot create the mods folder: " + errno_text(ec));
+    if (ec) return std::unexpected("cannot create the mods folder: " + os_error_text(ec));
     auto installed = install_mod(folder / "mods", *app_mod);
     if (!installed) return std::unexpected(installed.error());
     return "Installed: " + installed->string();
@@ -175,31 +175,25 @@ fs::path temp_copy_path(const fs::path& target) {
 }
 
 std::expected<void, std::string> atomic_copy(const fs::path& source, const fs::path& target) {
-    const fs::path temp = temp_copy_path(target);
-    if (auto copied = copy_over(source, temp); !copied)
-        return std::unexpected("cannot copy " + source.string() + ": " + copied.error());
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return std::unexpected("cannot replace " + target.string() +
-                               " (is the game running?): " + errno_text(ec));
-    }
-    return {};
+    auto copied = copy_through_temp(source, target);
+    if (copied) return {};
+    if (copied.error().copying)
+        return std::unexpected("cannot copy " + source.string() + ": " + copied.error().error);
+    return std::unexpected("cannot replace " + target.string() +
+                           " (is the game running?): " + copied.error().error);
 }
 
 std::expected<bool, std::string> replace_keeping_previous(const fs::path& installed,
                                                           const fs::path& app_copy,
                                                           const fs::path& previous) {
     if (!is_file(installed)) return false;
-    auto installed_bytes = read_file(installed);
-    auto app_bytes = read_file(app_copy);
+    auto installed_bytes = read_file(installed, large_file_limit);
+    auto app_bytes = read_file(app_copy, large_file_limit);
     if (installed_bytes && app_bytes && *installed_bytes == *app_bytes) return false;
     std::error_code ec;
     if (previous.has_parent_path()) {
         fs::create_directories(previous.parent_path(), ec);
-        if (ec) return std::unexpected(errno_text(ec));
+        if (ec) return std::unexpected(os_error_text(ec));
     }
     if (auto kept = copy_over(installed, previous); !kept)
         return std::unexpected("cannot keep the previous version: " + kept.error());
@@ -218,12 +212,12 @@ std::expected<unsigned, std::string> update_lunar_forge_copies() {
     if (!lunar_folder()) return 0u;
     auto app_mod = resolve_app_copy(mod_jar_name);
     if (!app_mod) return std::unexpected(app_mod.error());
-    auto app_bytes = read_whole(*app_mod);
+    auto app_bytes = read_whole_file(*app_mod, large_file_limit);
     if (!app_bytes) return std::unexpected(app_bytes.error());
     unsigned changed = 0;
     for (const auto& folder : lunar_forge_folders()) {
         if (auto jar = first_norvane_jar(folder)) {
-            auto bytes = read_file(*jar);
+            auto bytes = read_file(*jar, large_file_limit);
             if (bytes && *bytes == *app_bytes) continue;
         }
         auto installed = install_mod(folder, *app_mod);
@@ -242,7 +236,7 @@ std::expected<void, std::string> remove_lunar_forge_copies() {
         fs::remove(*jar, ec);
         if (ec)
             return std::unexpected("cannot remove the Norvane mod (is the game running?): " +
-                                   errno_text(ec));
+                                   os_error_text(ec));
     }
     return {};
 }

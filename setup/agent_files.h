@@ -35,9 +35,8 @@ std::expected<fs::path, std::string> resolve_app_copy(std::string_view name);
 // <data folder>/norvane-agent.jar; nullopt when the data folder is unknown.
 std::optional<fs::path> installed_agent_path();
 
-// <data folder>/previous/norvane-agent.jar and .../norvane-forge.jar.
-std::optional<fs::path> previous_agent_path();
-std::optional<fs::path> previous_mod_path();
+// <data>/previous/<jar name>: the copy kept for a rollback.
+fs::path previous_copy_path(const fs::path& data, std::string_view jar_name);
 
 // Copies the app agent over the installed agent; copy failures carry the given prefix.
 std::expected<fs::path, std::string> install_agent(std::string_view error_prefix);

@@ -28,11 +28,8 @@ constexpr const char* app_files[] = {"appearance.json", "app.json"};
 
 // A file counts only when it is small enough, UTF-8 text and JSON.
 std::optional<Json> read_json_file(const fs::path& file) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec || size > max_file_bytes) return std::nullopt;
-    auto text = read_file(file);
-    if (!text || text->size() > max_file_bytes || !is_valid_utf8(*text)) return std::nullopt;
+    auto text = read_file(file, max_file_bytes);
+    if (!text || !is_valid_utf8(*text)) return std::nullopt;
     return parse_json_lossless(*text).value;
 }
 
@@ -67,13 +64,29 @@ std::optional<fs::path> restore_target(const std::string& key) {
     return std::nullopt;
 }
 
-std::expected<void, std::string> write_whole(const fs::path& target, const std::string& text) {
-    return write_file_atomic(target, text, json_temp_path(target));
+std::expected<void, std::string> write_whole(const FileLock& turn, const fs::path& target,
+                                             const std::string& text) {
+    return write_file_atomic(turn, target, text, json_temp_path(target));
+}
+
+// Temporary files of backups whose writer was killed; the turn makes every one stale.
+void remove_stale_temps(const fs::path& folder) {
+    auto listing = list_folder(folder);
+    if (!listing) return;
+    for (const auto& path : *listing) {
+        const std::string name = path.filename().string();
+        std::error_code ec;
+        if (name.starts_with(prefix) && name.ends_with(".json.tmp") &&
+            fs::is_regular_file(fs::symlink_status(path, ec)))
+            fs::remove(path, ec);
+    }
 }
 
 } // namespace
 
-std::optional<fs::path> settings_backups_folder() { return data_file("settings-backups"); }
+std::optional<fs::path> settings_backups_folder() {
+    return data_file("settings-backups");
+}
 
 std::optional<fs::path> mod_config_folder() {
     auto game = default_game_folder();
@@ -96,13 +109,15 @@ std::expected<std::string, std::string> backup_create(int64_t seconds) {
     std::error_code ec;
     fs::create_directories(*folder, ec);
     if (ec) return std::unexpected(os_error_text(ec));
+    auto turn = take_write_turn(*folder);
+    remove_stale_temps(*folder);
 
     Json doc = Json::object();
     doc["norvaneBackup"] = 1;
     doc["at"] = seconds;
     doc["files"] = std::move(files);
     const std::string name = prefix + std::to_string(seconds) + suffix;
-    if (auto done = write_whole(*folder / name, dump_pretty_lossless(doc)); !done)
+    if (auto done = write_whole(turn, *folder / name, dump_pretty_lossless(doc)); !done)
         return std::unexpected(done.error());
     return name;
 }
@@ -135,6 +150,8 @@ std::expected<unsigned, std::string> backup_restore(const std::string& name) {
     if (!doc->is_object() || !doc->contains("files") || !(*doc)["files"].is_object())
         return std::unexpected("this backup is empty");
 
+    // Restores take turns; each app file also waits for its own commands' turn.
+    auto restoring = take_write_turn(*folder);
     unsigned written = 0;
     for (const auto& [key, value] : (*doc)["files"].items()) {
         auto target = restore_target(key);
@@ -142,7 +159,13 @@ std::expected<unsigned, std::string> backup_restore(const std::string& name) {
         std::error_code ec;
         fs::create_directories(target->parent_path(), ec);
         if (ec) return std::unexpected(os_error_text(ec));
-        if (auto done = write_whole(*target, dump_pretty_lossless(value)); !done)
+        std::optional<FileLock> own;
+        if (key.starts_with("app/")) {
+            auto turn = take_write_turn(*target);
+            own = std::move(turn);
+        }
+        if (auto done = write_whole(own ? *own : restoring, *target, dump_pretty_lossless(value));
+            !done)
             return std::unexpected(done.error());
         ++written;
     }
@@ -157,7 +180,8 @@ void register_backup_commands(CommandTable& table) {
     }));
     table.add(sync_command("backup_list", {}, [](const Args&) -> CommandResult {
         Json list = Json::array();
-        for (const auto& e : backup_list()) list.push_back(Json{{"name", e.name}, {"at", e.at}});
+        for (const auto& e : backup_list())
+            list.push_back(Json{{"name", e.name}, {"at", e.at}});
         return list;
     }));
     table.add(sync_command("backup_restore", {{"name", ArgType::String}},

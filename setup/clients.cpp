@@ -47,7 +47,7 @@ LunarState lunar_state() {
     LunarState state;
     auto file = lunar_settings_file();
     if (!file) return state;
-    auto text = read_file(*file);
+    auto text = read_file(*file, small_file_limit);
     if (!text || !is_valid_utf8(*text)) return state;
     state.installed = true;
     // Lunar's own file: read as any JSON reader would, without our stricter rules.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/utf8.h"
 #include "setup/processes.h"
 
 struct sqlite3;
@@ -61,9 +62,6 @@ std::optional<fs::path> first_norvane_jar(const fs::path& folder);
 
 // One token: "-javaagent:" + a path ending (after \ -> /) in "/norvane-agent.jar".
 bool is_agent_argument(std::string_view token);
-
-// Splits at runs of Unicode White_Space (UTF-8 text); empty pieces are dropped.
-std::vector<std::string> split_unicode_whitespace(std::string_view text);
 
 // True when one white-space-separated piece of the text is an agent argument.
 bool has_agent_argument(std::string_view arguments);

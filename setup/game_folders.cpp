@@ -8,11 +8,6 @@
 
 namespace norvane {
 
-namespace {
-
-
-} // namespace
-
 std::optional<fs::path> appdata_folder() {
     auto appdata = platform::env("APPDATA");
     if (!appdata) return std::nullopt;

@@ -7,7 +7,7 @@
 namespace norvane {
 
 std::optional<Health> read_health(const std::filesystem::path& file) {
-    auto text = read_file(file);
+    auto text = read_file(file, small_file_limit);
     if (!text) return std::nullopt;
     auto doc = parse_json_strict(*text);
     if (!doc || !doc->is_object()) return std::nullopt;

@@ -1,10 +1,6 @@
 #include "setup/lunar.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-
-#include <unistd.h>
 
 #include "core/command_table.h"
 #include "core/data_folder.h"
@@ -17,9 +13,6 @@
 namespace norvane {
 
 namespace {
-
-constexpr const char* launcher_open =
-    "Close the Lunar Client launcher first (tray icon > Quit), otherwise it overwrites the change.";
 
 std::string join(const std::vector<std::string>& pieces) {
     std::string out;
@@ -42,21 +35,27 @@ bool holds_white_space(std::string_view text) {
     return !(pieces.size() == 1 && pieces[0] == text);
 }
 
-std::string system_error(const std::error_code& ec) { return os_error_text(ec); }
+// The file a settings link points to, so the edit lands there and the link stays.
+std::filesystem::path edited_file(const std::filesystem::path& settings_file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(settings_file, ec)))
+        return settings_file;
+    auto target = std::filesystem::canonical(settings_file, ec);
+    return ec ? settings_file : target; // a broken link fails at the read with the system's text
+}
 
-// The whole file, or why the system would not give it (denied, a folder, missing...).
-std::expected<std::string, std::error_code> read_text_file(const std::filesystem::path& file) {
-    errno = 0;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) return std::unexpected(std::error_code(errno, std::generic_category()));
-    std::string text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const int err = std::ferror(f) ? (errno ? errno : EIO) : 0;
-    std::fclose(f);
-    if (err != 0) return std::unexpected(std::error_code(err, std::generic_category()));
-    return text;
+// Temporary files of backups whose writer was killed; the turn makes every one stale.
+void remove_stale_backup_temps(const std::filesystem::path& backups_folder) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(backups_folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("lunar-launcher-") && name.ends_with(".json.tmp") &&
+            it->is_regular_file(ec)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 } // namespace
@@ -67,10 +66,12 @@ int64_t now_seconds() {
         .count();
 }
 
-std::optional<std::filesystem::path> launcher_backups_folder() { return data_file("backups"); }
+std::optional<std::filesystem::path> launcher_backups_folder() {
+    return data_file("backups");
+}
 
 std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
-                                                          std::string_view agent_path) {
+                                                           std::string_view agent_path) {
     if (holds_white_space(agent_path))
         return std::unexpected("the agent path contains a space, which the client cannot read: " +
                                std::string(agent_path));
@@ -86,89 +87,94 @@ std::string remove_agent_arguments(std::string_view arguments) {
 }
 
 std::expected<std::filesystem::path, std::string>
-edit_lunar_settings(const std::filesystem::path& settings_file,
+edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_file,
                     const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
                     int64_t seconds) {
     namespace fs = std::filesystem;
-    auto text = read_text_file(settings_file);
-    if (!text) return std::unexpected("cannot read Lunar's settings: " + system_error(text.error()));
+    const fs::path file = edited_file(settings_file);
+    auto text = read_whole_file(file, small_file_limit);
+    if (!text) return std::unexpected("cannot read Lunar's settings: " + text.error());
     auto parsed = parse_json_lossless(*text);
-    if (!parsed.value) return std::unexpected("Lunar's settings are not valid JSON: " + parsed.error);
+    if (!parsed.value)
+        return std::unexpected("Lunar's settings are not valid JSON: " + parsed.error);
     Json& doc = *parsed.value;
 
     auto new_args = edit(lunar_jvm_args(doc));
     if (!new_args) return std::unexpected(new_args.error());
 
     if (!doc.is_object() || !doc.contains("settings") || !doc["settings"].is_object())
-        return std::unexpected("Lunar's settings file has an unexpected format; nothing was changed");
+        return std::unexpected(
+            "Lunar's settings file has an unexpected format; nothing was changed");
     doc["settings"]["jvmArgs"] = *new_args;
 
+    // The player (or Lunar) made the file read-only on purpose: never replace it behind that.
     std::error_code ec;
-    fs::create_directories(backups_folder, ec);
-    if (ec) return std::unexpected("cannot create the backup folder: " + system_error(ec));
+    const fs::perms perms = fs::status(file, ec).permissions();
+    // The replacement keeps the file's permission bits (a 0600 file stays private).
+    const unsigned mode = ec ? 0644 : static_cast<unsigned>(perms & fs::perms::mask);
+    if (!ec && (perms & fs::perms::owner_write) == fs::perms::none)
+        return std::unexpected(
+            "Lunar's settings file is read-only, so nothing was changed: allow changes to it, "
+            "then try again");
 
-    const fs::path backup = backups_folder / ("lunar-launcher-" + std::to_string(seconds) + ".json");
-    if (auto done = write_file_atomic(backup, *text, backup.string() + ".tmp"); !done)
+    fs::create_directories(backups_folder, ec);
+    if (ec) return std::unexpected("cannot create the backup folder: " + os_error_text(ec));
+    remove_stale_backup_temps(backups_folder);
+
+    const fs::path backup =
+        backups_folder / ("lunar-launcher-" + std::to_string(seconds) + ".json");
+    if (auto done = write_file_atomic(turn, backup, *text, backup.string() + ".tmp"); !done)
         return std::unexpected("cannot back up Lunar's settings: " + done.error());
 
-    const fs::path temp = settings_file.string() + ".norvane-tmp";
-    {
-        const std::string out = dump_pretty_lossless(doc);
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (f == nullptr)
-            return std::unexpected("cannot write Lunar's settings: " +
-                                   system_error({errno, std::generic_category()}));
-        // On disk before the rename, so a power cut never leaves Lunar an empty file.
-        const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size() &&
-                             std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-        const int err = errno;
-        if (std::fclose(f) != 0 || !written)
-            return std::unexpected("cannot write Lunar's settings: " +
-                                   system_error({written ? errno : err, std::generic_category()}));
-    }
-    fs::rename(temp, settings_file, ec);
-    if (ec) return std::unexpected("cannot replace Lunar's settings: " + system_error(ec));
+    const fs::path temp = file.string() + ".norvane-tmp";
+    if (auto written = write_temp_file(turn, temp, dump_pretty_lossless(doc), mode); !written)
+        return std::unexpected("cannot write Lunar's settings: " + written.error());
+    if (auto replaced = rename_over(temp, file); !replaced)
+        return std::unexpected("cannot replace Lunar's settings: " + replaced.error());
     return backup;
 }
 
+std::expected<std::filesystem::path, std::string>
+edit_lunar_settings(const std::filesystem::path& settings_file,
+                    const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
+                    int64_t seconds) {
+    auto turn = take_backups_turn(backups_folder);
+    return edit_lunar_settings(turn, settings_file, backups_folder, edit, seconds);
+}
+
+namespace {
+
+const LauncherSteps lunar_steps{
+    Launcher::Lunar,
+    "Close the Lunar Client launcher first (tray icon > Quit), otherwise it overwrites the change.",
+    agent_install_failed,
+    lunar_settings_file,
+    "cannot find Lunar Client's settings on this system",
+    edit_lunar_settings,
+};
+
+} // namespace
+
 std::expected<std::string, std::string> lunar_enable() {
-    if (launcher_running(Launcher::Lunar)) return std::unexpected(launcher_open);
-    auto agent = install_agent(agent_install_failed);
-    if (!agent) return std::unexpected(agent.error());
-    const std::string agent_path = agent->string();
-    auto settings = lunar_settings_file();
-    if (!settings) return std::unexpected("cannot find Lunar Client's settings on this system");
-    auto backups = launcher_backups_folder();
-    if (!backups) return std::unexpected("cannot find the backup folder on this system");
-    auto backup = edit_lunar_settings(
-        *settings, *backups,
-        [&](std::string_view old) { return add_agent_argument(old, agent_path); }, now_seconds());
-    if (!backup) return std::unexpected(backup.error());
+    auto edited = edit_launcher(lunar_steps, true);
+    if (!edited) return std::unexpected(edited.error());
     (void)update_lunar_forge_copies(); // best effort: the agent alone is enough for Lunar
-    return "Norvane added to Lunar. Backup: " + backup->string();
+    return "Norvane added to Lunar. Backup: " + edited->backup.string();
 }
 
 std::expected<std::string, std::string> lunar_disable() {
-    if (launcher_running(Launcher::Lunar)) return std::unexpected(launcher_open);
-    auto settings = lunar_settings_file();
-    if (!settings) return std::unexpected("cannot find Lunar Client's settings on this system");
-    auto backups = launcher_backups_folder();
-    if (!backups) return std::unexpected("cannot find the backup folder on this system");
-    auto backup = edit_lunar_settings(
-        *settings, *backups,
-        [](std::string_view old) -> std::expected<std::string, std::string> {
-            return remove_agent_arguments(old);
-        },
-        now_seconds());
-    if (!backup) return std::unexpected(backup.error());
+    auto edited = edit_launcher(lunar_steps, false);
+    if (!edited) return std::unexpected(edited.error());
     if (auto removed = remove_lunar_forge_copies(); !removed)
         return std::unexpected(removed.error());
     return std::string("Norvane removed from Lunar.");
 }
 
 void register_lunar_commands(CommandTable& table) {
-    table.add(sync_command("lunar_enable", {}, [](const Args&) { return text_or_failure(lunar_enable()); }));
-    table.add(sync_command("lunar_disable", {}, [](const Args&) { return text_or_failure(lunar_disable()); }));
+    table.add(sync_command("lunar_enable", {},
+                           [](const Args&) { return text_or_failure(lunar_enable()); }));
+    table.add(sync_command("lunar_disable", {},
+                           [](const Args&) { return text_or_failure(lunar_disable()); }));
 }
 
 } // namespace norvane

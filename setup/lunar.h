@@ -9,25 +9,30 @@
 #include <string>
 #include <string_view>
 
+#include "setup/launcher_edit.h"
+
 namespace norvane {
 
 class CommandTable;
 
-// Maps the old argument string to the new one, or fails with a sentence.
-using ArgumentEdit = std::function<std::expected<std::string, std::string>(std::string_view)>;
-
 // Drops earlier agent arguments and appends "-javaagent:" + the path with forward slashes;
 // fails when the path holds any Unicode white space.
 std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
-                                                          std::string_view agent_path);
+                                                           std::string_view agent_path);
 
 // Drops every agent argument; the rest joined by single spaces.
 std::string remove_agent_arguments(std::string_view arguments);
 
 // Backs the settings file up as <backups>/lunar-launcher-<seconds>.json, then rewrites its
-// /settings/jvmArgs through "<file>.norvane-tmp" and a rename. The backup's path.
+// /settings/jvmArgs through "<file>.norvane-tmp" and a rename. A link is edited where it points
+// and stays a link; the file keeps its permission bits; a read-only file is refused. The
+// backup's path. The first form takes the backups' write turn itself.
 std::expected<std::filesystem::path, std::string>
 edit_lunar_settings(const std::filesystem::path& settings_file,
+                    const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
+                    int64_t seconds);
+std::expected<std::filesystem::path, std::string>
+edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_file,
                     const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
                     int64_t seconds);
 

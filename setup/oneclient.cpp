@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* launcher_open =
-    "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.";
-
 // Closes the connection, rolling back whatever transaction is still open.
 struct Connection {
     sqlite3* db = nullptr;
@@ -35,9 +32,17 @@ bool blank(const std::string& text) {
 
 } // namespace
 
+std::expected<fs::path, std::string> edit_oneclient_database(const fs::path& database,
+                                                             const fs::path& backups_folder,
+                                                             const ArgumentEdit& edit,
+                                                             int64_t seconds) {
+    auto turn = take_backups_turn(backups_folder);
+    return edit_oneclient_database(turn, database, backups_folder, edit, seconds);
+}
+
 std::expected<fs::path, std::string>
-edit_oneclient_database(const fs::path& database, const fs::path& backups_folder,
-                        const ArgumentEdit& edit, int64_t seconds) {
+edit_oneclient_database(const FileLock& /*turn*/, const fs::path& database,
+                        const fs::path& backups_folder, const ArgumentEdit& edit, int64_t seconds) {
     std::error_code ec;
     if (!fs::is_regular_file(database, ec))
         return std::unexpected(
@@ -84,8 +89,8 @@ edit_oneclient_database(const fs::path& database, const fs::path& backups_folder
             "No 1.8.9 instance in OneClient yet: create one, then come back here.");
 
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(c.db, "UPDATE setting_profiles SET launch_args = ?1 WHERE name = ?2",
-                           -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(c.db, "UPDATE setting_profiles SET launch_args = ?1 WHERE name = ?2", -1,
+                           &raw, nullptr) != SQLITE_OK)
         return std::unexpected("cannot save OneClient's settings: " + c.error());
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> update(raw, sqlite3_finalize);
 
@@ -111,35 +116,28 @@ edit_oneclient_database(const fs::path& database, const fs::path& backups_folder
     return backup;
 }
 
+namespace {
+
+const LauncherSteps oneclient_steps{
+    Launcher::OneClient,
+    "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.",
+    agent_install_failed_close_minecraft,
+    oneclient_database,
+    "cannot find OneClient's settings on this system",
+    edit_oneclient_database,
+};
+
+} // namespace
+
 std::expected<std::string, std::string> oneclient_enable() {
-    if (launcher_running(Launcher::OneClient)) return std::unexpected(launcher_open);
-    auto agent = install_agent(agent_install_failed_close_minecraft);
-    if (!agent) return std::unexpected(agent.error());
-    const std::string agent_path = agent->string();
-    auto database = oneclient_database();
-    if (!database) return std::unexpected("cannot find OneClient's settings on this system");
-    auto backups = launcher_backups_folder();
-    if (!backups) return std::unexpected("cannot find the backup folder on this system");
-    auto backup = edit_oneclient_database(
-        *database, *backups,
-        [&](std::string_view old) { return add_agent_argument(old, agent_path); }, now_seconds());
-    if (!backup) return std::unexpected(backup.error());
-    return "Norvane added to OneClient. Backup: " + backup->string();
+    auto edited = edit_launcher(oneclient_steps, true);
+    if (!edited) return std::unexpected(edited.error());
+    return "Norvane added to OneClient. Backup: " + edited->backup.string();
 }
 
 std::expected<std::string, std::string> oneclient_disable() {
-    if (launcher_running(Launcher::OneClient)) return std::unexpected(launcher_open);
-    auto database = oneclient_database();
-    if (!database) return std::unexpected("cannot find OneClient's settings on this system");
-    auto backups = launcher_backups_folder();
-    if (!backups) return std::unexpected("cannot find the backup folder on this system");
-    auto backup = edit_oneclient_database(
-        *database, *backups,
-        [](std::string_view old) -> std::expected<std::string, std::string> {
-            return remove_agent_arguments(old);
-        },
-        now_seconds());
-    if (!backup) return std::unexpected(backup.error());
+    auto edited = edit_launcher(oneclient_steps, false);
+    if (!edited) return std::unexpected(edited.error());
     return std::string("Norvane removed from OneClient.");
 }
 

@@ -15,8 +15,13 @@ class CommandTable;
 
 // Backs the database up (with its -wal/-shm companions), then rewrites the launch arguments of
 // every 1.8.9 profile in one transaction: all or none. The backup database's path.
+// The first form takes the backups' write turn itself.
 std::expected<std::filesystem::path, std::string>
 edit_oneclient_database(const std::filesystem::path& database,
+                        const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
+                        int64_t seconds);
+std::expected<std::filesystem::path, std::string>
+edit_oneclient_database(const FileLock& turn, const std::filesystem::path& database,
                         const std::filesystem::path& backups_folder, const ArgumentEdit& edit,
                         int64_t seconds);
 

@@ -1,6 +1,7 @@
 // OneClient's settings database: where it is and its 1.8.9 profiles.
 #include <sqlite3.h>
 
+#include "platform/files.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
 
@@ -15,12 +16,13 @@ std::optional<fs::path> oneclient_folder() {
 std::optional<fs::path> oneclient_database() {
     auto folder = oneclient_folder();
     if (!folder) return std::nullopt;
-    if (auto text = read_file(*folder / "settings.json")) {
+    if (auto text = read_file(*folder / "settings.json", small_file_limit)) {
         Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
         if (doc.is_object()) {
             auto it = doc.find("data_dir");
             if (it != doc.end() && it->is_string() && !it->get<std::string>().empty()) {
-                auto db = fs::path(it->get<std::string>()) / "user_data.db";
+                // OneClient writes its settings as UTF-8 JSON.
+                auto db = platform::path_from_utf8(it->get<std::string>()) / "user_data.db";
                 if (is_file(db)) return db;
             }
         }

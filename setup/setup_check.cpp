@@ -31,10 +31,10 @@ std::optional<fs::path> reference(std::string_view name) {
 Check current_check(const char* id, const std::vector<fs::path>& jars,
                     const std::optional<fs::path>& ref) {
     Check check{id, true, std::nullopt, std::nullopt, false};
-    const auto wanted = ref ? read_file(*ref) : std::nullopt;
+    const auto wanted = ref ? read_file(*ref, large_file_limit) : std::nullopt;
     if (wanted) {
         for (const auto& jar : jars) {
-            const auto bytes = read_file(jar);
+            const auto bytes = read_file(jar, large_file_limit);
             if (!bytes || *bytes != *wanted) {
                 check.ok = false;
                 break;
@@ -58,7 +58,7 @@ Check ran_check(const char* id, const char* health_file) {
         if (age >= std::chrono::seconds(0))
             check.minutesAgo = std::chrono::duration_cast<std::chrono::minutes>(age).count();
     }
-    if (const auto text = read_file(*file)) {
+    if (const auto text = read_file(*file, small_file_limit)) {
         const Json health = Json::parse(*text, nullptr, false);
         if (health.is_object()) {
             const auto version = health.find("version");
@@ -76,7 +76,7 @@ Check loaded_check(const char* id, const char* health_file, const std::optional<
     if (!digest) return check;
     check.ok = false;
     const auto file = data_file(health_file);
-    const auto text = file ? read_file(*file) : std::nullopt;
+    const auto text = file ? read_file(*file, small_file_limit) : std::nullopt;
     if (!text) return check;
     const Json health = Json::parse(*text, nullptr, false);
     if (!health.is_object()) return check;

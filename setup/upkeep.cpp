@@ -1,10 +1,10 @@
 #include "setup/upkeep.h"
 
-#include "data/app_settings.h"
 #include "core/command_table.h"
 #include "core/data_folder.h"
 #include "core/identity.h"
 #include "core/update_mode.h"
+#include "data/app_settings.h"
 #include "platform/platform.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
@@ -48,8 +48,8 @@ void lunar_upkeep(const fs::path& data, AppSettings& settings, UpkeepResult& res
         return;
     case UpkeepDecision::Update:
         if (auto app_agent = resolve_app_copy(agent_jar_name)) {
-            auto changed =
-                replace_keeping_previous(installed, *app_agent, data / "previous" / agent_jar_name);
+            auto changed = replace_keeping_previous(installed, *app_agent,
+                                                    previous_copy_path(data, agent_jar_name));
             if (!changed)
                 result.busy = true;
             else if (*changed)
@@ -59,7 +59,7 @@ void lunar_upkeep(const fs::path& data, AppSettings& settings, UpkeepResult& res
         return;
     case UpkeepDecision::RollBack:
         // Without a previous copy there is nothing to go back to; try again next start.
-        if (restore_previous(data / "previous" / agent_jar_name, installed)) {
+        if (restore_previous(previous_copy_path(data, agent_jar_name), installed)) {
             settings.rolledBack["lunar"] = app_version;
             result.notices.push_back({"rolledBack", "lunar"});
         }
@@ -72,7 +72,7 @@ void forge_upkeep(const fs::path& data, AppSettings& settings, UpkeepResult& res
     for (const auto& folder : game_folders())
         if (auto jar = first_norvane_jar(folder / "mods")) jars.push_back(*jar);
     if (jars.empty()) return;
-    const fs::path previous = data / "previous" / mod_jar_name;
+    const fs::path previous = previous_copy_path(data, mod_jar_name);
     const auto health = read_health(data / health_forge_file);
     switch (decide_upkeep(health, app_version, rolled_back_entry(settings, "forge"))) {
     case UpkeepDecision::LeaveAlone:
@@ -110,7 +110,12 @@ UpkeepResult copy_upkeep() {
     AppSettings settings = load_app_settings(*settings_file);
     lunar_upkeep(*data, settings, result);
     forge_upkeep(*data, settings, result);
-    (void)save_app_settings(*settings_file, settings); // the upkeep never fails
+    // Only what the upkeep recorded, merged under the file's turn: a setting changed while the
+    // jars were copied stays. The upkeep never fails.
+    (void)update_app_settings([&](AppSettings& now) {
+        for (const auto& [target, version] : settings.rolledBack)
+            now.rolledBack[target] = version;
+    });
     return result;
 }
 

@@ -1,9 +1,9 @@
 #include "app/update/updater.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 #include "app/update/semver.h"
+#include "core/files.h"
 #include "data/http_client.h"
 #include "platform/app_install.h"
 #include "platform/platform.h"
@@ -22,9 +22,7 @@ UpdateFailure failed(std::string text) {
 class DownloadFolder {
   public:
     DownloadFolder() {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "norvane-update-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (auto made = make_temp_folder("norvane-update-")) path_ = *made;
     }
     ~DownloadFolder() {
         std::error_code ec;

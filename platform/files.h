@@ -1,0 +1,63 @@
+// File and process services that shared code needs from the system. Each OS implements these
+// in its own files (platform/linux/files.linux.cpp, ...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace norvane::platform {
+
+// The whole content of a regular file, reading at most `limit` bytes. Opening never waits on a
+// special file (a FIFO, a device): anything but a regular file fails, as does a file past the
+// limit (checked while reading, so a growing or endless file costs at most `limit` bytes).
+// Failures are the system's description or a short sentence of ours.
+std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& file,
+                                                          size_t limit);
+
+// Creates `file` (it must not exist yet), writes the whole text and flushes it to the disk
+// before returning. `mode` holds POSIX-style permission bits (0600 keeps others out); systems
+// without them may ignore it. A failure leaves no file behind.
+std::expected<void, std::string> write_new_file_synced(const std::filesystem::path& file,
+                                                       std::string_view text, unsigned mode);
+
+// An exclusive advisory lock held on a lock file while the object lives. Processes of ours
+// that lock the same path take turns; the lock goes with the process if it dies.
+class FileLock {
+  public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+  private:
+    friend std::expected<FileLock, std::string> lock_file(const std::filesystem::path&);
+    explicit FileLock(intptr_t handle) : handle_(handle) {}
+    intptr_t handle_ = -1;
+};
+
+// Opens (creating if needed) the lock file and waits until this process holds its lock.
+std::expected<FileLock, std::string> lock_file(const std::filesystem::path& lock_path);
+
+// A new, empty folder only this user can enter, named `prefix` + random characters, inside
+// `parent`.
+std::expected<std::filesystem::path, std::string>
+make_private_folder(const std::filesystem::path& parent, std::string_view prefix);
+
+// A file system path from UTF-8 text.
+std::filesystem::path path_from_utf8(std::string_view text);
+
+// Calls `handler` with the signal-style short name of the fault ("SEGV", "ABRT"...) when the
+// process faults (bad memory access, illegal instruction, abort). The handler runs on a stack of
+// its own and must not return.
+void on_fatal_fault(void (*handler)(const char* fault_name));
+
+// Ends the process at once with the status: no exit handlers, no flushing.
+[[noreturn]] void exit_now(int status);
+
+} // namespace norvane::platform

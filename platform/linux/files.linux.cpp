@@ -1,0 +1,156 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace norvane::platform {
+
+namespace {
+
+std::string error_text(int code) {
+    return std::generic_category().message(code);
+}
+
+// Closes the descriptor whatever way the function ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
+std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& file,
+                                                          size_t limit) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (d.fd < 0) return std::unexpected(error_text(errno));
+    struct stat st {};
+    if (::fstat(d.fd, &st) != 0) return std::unexpected(error_text(errno));
+    if (S_ISDIR(st.st_mode)) return std::unexpected(error_text(EISDIR));
+    if (!S_ISREG(st.st_mode)) return std::unexpected("not a regular file");
+    if (static_cast<uintmax_t>(st.st_size) > limit) return std::unexpected("the file is too large");
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(error_text(errno));
+        }
+        if (n == 0) break;
+        // The size can grow while we read: the limit holds for what we actually get.
+        if (text.size() + static_cast<size_t>(n) > limit)
+            return std::unexpected("the file is too large");
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+std::expected<void, std::string> write_new_file_synced(const std::filesystem::path& file,
+                                                       std::string_view text, unsigned mode) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+    if (fd < 0) return std::unexpected(error_text(errno));
+    // The umask may have narrowed the bits; the caller asked for exactly these.
+    int err = ::fchmod(fd, mode & 07777) == 0 ? 0 : errno;
+    size_t done = 0;
+    while (err == 0 && done < text.size()) {
+        const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+        if (w < 0) {
+            if (errno != EINTR) err = errno;
+            continue;
+        }
+        done += static_cast<size_t>(w);
+    }
+    // On disk before anyone renames it over a target, so a power cut never leaves it empty.
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(file.c_str());
+        return std::unexpected(error_text(err));
+    }
+    return {};
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (handle_ >= 0) ::close(static_cast<int>(handle_));
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_)); // closing releases the lock
+}
+
+std::expected<FileLock, std::string> lock_file(const std::filesystem::path& lock_path) {
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::unexpected(error_text(errno));
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(fd);
+        return std::unexpected(error_text(err));
+    }
+    return FileLock(fd);
+}
+
+std::expected<std::filesystem::path, std::string>
+make_private_folder(const std::filesystem::path& parent, std::string_view prefix) {
+    std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(error_text(errno));
+    return std::filesystem::path(pattern);
+}
+
+std::filesystem::path path_from_utf8(std::string_view text) {
+    return std::filesystem::path(std::string(text));
+}
+
+namespace {
+
+void (*g_fault_handler)(const char*) = nullptr;
+
+void on_signal(int sig) {
+    const char* name = sigabbrev_np(sig);
+    if (g_fault_handler) g_fault_handler(name ? name : "?");
+    ::_exit(128 + sig);
+}
+
+} // namespace
+
+void on_fatal_fault(void (*handler)(const char*)) {
+    g_fault_handler = handler;
+    // An alternate stack so a stack overflow on the main thread is still reported.
+    static char alt_stack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sa.sa_flags = SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(sig, &sa, nullptr);
+}
+
+void exit_now(int status) {
+    ::_exit(status);
+}
+
+} // namespace norvane::platform
