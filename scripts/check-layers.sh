@@ -28,7 +28,6 @@ SYSTEM_HEADER = re.compile(
     r"wtypes|oleauto|propvarutil|shobjidl|dwmapi|versionhelpers)\.h$",
     re.IGNORECASE)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-ALLOW_FILE = "scripts/system-headers-allowed.txt"
 
 
 def layer(path):
@@ -48,19 +47,8 @@ def sources():
                 yield os.path.relpath(os.path.join(root, name), ".").replace(os.sep, "/")
 
 
-def allowed_offenders():
-    allowed = set()
-    if os.path.exists(ALLOW_FILE):
-        for line in open(ALLOW_FILE, encoding="utf-8"):
-            line = line.split("#", 1)[0].split()
-            if len(line) == 2:
-                allowed.add((line[0], line[1]))
-    return allowed
-
-
 def main():
-    allowed = allowed_offenders()
-    errors, tolerated, seen = [], [], set()
+    errors = []
     for path in sources():
         if path.startswith(FREE):
             continue
@@ -76,9 +64,7 @@ def main():
             where = f"{path}:{number}"
             if kind == "<":
                 if SYSTEM_HEADER.match(name) and not SYSTEM_OK.match(path):
-                    key = (path, f"<{name}>")
-                    seen.add(key)
-                    (tolerated if key in allowed else errors).append(
+                    errors.append(
                         f"{where}: system header <{name}> outside platform/ and the backends")
                 continue
             local = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
@@ -86,10 +72,6 @@ def main():
             theirs = layer(target)
             if theirs is not None and theirs[1] > own[1]:
                 errors.append(f'{where}: includes "{name}" from {theirs[0]}, above {own[0]}')
-    for line in tolerated:
-        print(f"allowed for now: {line}")
-    for path, header in sorted(allowed - seen):
-        print(f"{ALLOW_FILE}: {path} {header} is gone, remove the line")
     for line in errors:
         print(line, file=sys.stderr)
     if errors:
