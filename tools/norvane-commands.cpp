@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/registry/all_commands.h"
+#include "core/files.h"
 #include "core/json.h"
 
 using namespace norvane;
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
         list.push_back({{"name", name}, {"async", command->runs == Runs::Async}});
     }
     const std::string target = argv[1];
-    auto written = write_file_atomic(target, dump_pretty(list) + "\n", target + ".tmp");
+    auto written = write_file_atomic(take_write_turn(target), target, dump_pretty(list) + "\n",
+                                     target + ".tmp");
     if (!written) {
         std::cerr << written.error() << "\n";
         return 1;
