@@ -109,14 +109,15 @@ int run_app(int argc, char** argv, ShellOptions options) {
     }
     // Without the channel (no private folder) the app still runs; it just cannot be found.
 
-    CommandTable table;
-    register_all_commands(table);
-
     auto backend = make_backend(argc, argv, options);
     if (!backend) fatal(shell_failure);
+    CommandTable table;
     TaskPool pool(4, "worker");
     Shell shell(table, pool, *backend, std::move(options.test_pages));
+    // The main page starts loading first; nothing reaches the commands before the loop runs.
     shell.create_windows();
+    register_all_commands(table);
+    if (options.test_commands) options.test_commands(table);
     g_shell = &shell;
     g_main.open(*backend);
     set_overlay_emitter([](const Json& payload) {
