@@ -56,7 +56,12 @@ function footprint(root) {
 async function once(run) {
   const user = userFolders();
   const t0 = performance.now();
-  const app = start(run.binary, [], { ...user.env, ...run.env });
+  const env = { ...user.env, ...run.env };
+  // LEVERS_GPU_PATH=1: WebKit picks its renderer as on a player's machine (the tests' software
+  // setting WEBKIT_DISABLE_DMABUF_RENDERER removed). VAR= in a build's settings removes VAR.
+  if (process.env.LEVERS_GPU_PATH) delete env.WEBKIT_DISABLE_DMABUF_RENDERER;
+  for (const [name, value] of Object.entries(run.env)) if (value === '') delete env[name];
+  const app = start(run.binary, [], env);
   try {
     await waitFor(() => {
       const id = findAppWindow(run.title, user.home);

@@ -347,6 +347,20 @@ TEST(Shell, EventsReachTheNamedWindowOrEveryWindowOnceItsPageHasLoaded) {
                                         script("overlay", "overlay-rows", R"({"rows":3})")}));
 }
 
+TEST(Shell, TheFirstShowOfAWindowLoadsItsPageOnce) {
+    CommandTable table;
+    TaskPool pool(1);
+    FakeBackend backend;
+    Shell shell(table, pool, backend, {});
+    shell.create_windows();
+    backend.log.clear();
+    shell.show_if_hidden("overlay");
+    shell.bring_back("overlay");
+    shell.show_if_hidden("main");
+    EXPECT_EQ(backend.log, (std::vector<std::string>{"load overlay", "show overlay",
+                                                     "bring_back overlay", "show main"}));
+}
+
 TEST(Shell, ClosingTheMainWindowEndsTheAppAndClosingTheOverlayDoesNot) {
     CommandTable table;
     TaskPool pool(1);
