@@ -38,7 +38,9 @@ GtkBackend::GtkBackend(const ShellOptions& options)
     : options_(options), software_rendering_(software_rendering()) {
     const auto data = website_data();
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
-    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Not DOCUMENT_VIEWER: without a memory cache every preloaded script is fetched again by the
+    // parser. Pages are never navigated, so the browser model's page cache stays empty.
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     const std::string scheme(page_scheme);
     webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), serve_page, this,
                                            nullptr);
