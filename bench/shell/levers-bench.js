@@ -1,11 +1,12 @@
 'use strict';
 // Start-up and memory of app builds (or one build under different settings) beside the bare
-// WebKitGTK window, interleaved round by round; run through bench/shell/levers.sh.
-//   node levers-bench.js ROUNDS NAME=BINARY[,VAR=VALUE...] ...
+// WebKitGTK window, interleaved round by round, under an X server (a window manager is started):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" node bench/shell/levers-bench.js ROUNDS NAME=BINARY[,VAR=VALUE...] ...
 // The bare window runs twice a round: as it comes, and with compositing off
 // (WEBKIT_DISABLE_COMPOSITING_MODE=1), the policy the app takes where there is no GPU.
 const fs = require('node:fs');
 const path = require('node:path');
+const { spawn } = require('node:child_process');
 const { build, userFolders, start, findAppWindow, windowInfo, waitFor, sleep } = require('../../tests/e2e/lib/app');
 
 const rounds = Math.max(1, Number(process.argv[2]) || 8);
@@ -81,6 +82,9 @@ async function once(run) {
 const median = (list) => { const s = [...list].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 
 (async () => {
+  const wm = spawn('openbox', [], { stdio: 'ignore' });
+  wm.on('error', () => { /* none: windows map without one */ });
+  await sleep(1000);
   const results = runs.map(() => []);
   for (let round = 0; round < rounds; round++) {
     // A different one goes first each round, so none always follows another's clean-up.
@@ -99,5 +103,6 @@ const median = (list) => { const s = [...list].sort((a, b) => a - b); return s[M
     const ratio = (key) => `${(figure(i, key) / figure(bare, key)).toFixed(2)} / ${(figure(i, key) / figure(flat, key)).toFixed(2)}`;
     console.log(`| ${run.name} | ${figure(i, 'shown').toFixed(0)} ms | ${ratio('shown')} | ${figure(i, 'pss').toFixed(1)} MB | ${ratio('pss')} | ${figure(i, 'rss').toFixed(1)} MB |`);
   });
+  wm.kill();
   if (process.env.LEVERS_RAW) fs.writeFileSync(process.env.LEVERS_RAW, JSON.stringify({ runs, results }, null, 1));
 })().catch((e) => { console.error(e); process.exit(1); });
