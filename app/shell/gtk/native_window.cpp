@@ -66,8 +66,9 @@ gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                gpointer data) {
     auto* window = static_cast<NativeWindow*>(data);
-    // A crashed page process leaves a blank window; reload a few times, then leave it.
-    if (++window->page_restarts <= 3)
+    // A crashed page process leaves a blank window; reload a few times, then leave it. A page
+    // that was never loaded (the overlay's, not needed yet) stays unloaded.
+    if (webkit_web_view_get_uri(view) && ++window->page_restarts <= 3)
         webkit_web_view_load_uri(view, page_url(window->config.page).c_str());
 }
 
