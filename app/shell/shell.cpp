@@ -53,7 +53,8 @@ void Shell::emit(std::string_view label, std::string_view event, const Json& pay
             same->second = script;
         else
             state.waiting.emplace_back(std::string(event), script);
-        want_page(name);
+        // An event meant for every page is no reason to load one nobody needs yet.
+        if (!label.empty()) want_page(name);
     }
 }
 

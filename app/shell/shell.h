@@ -34,7 +34,8 @@ class Shell final : public ShellHost {
     // Shows the window unless it is already up (the delayed first show).
     void show_if_hidden(std::string_view label);
     // Sends an event to one window's page, or to every page when label is empty. A page that
-    // has not loaded yet gets the latest payload of each event once it has (and starts loading).
+    // has not loaded yet gets the latest payload of each event once it has; an event for that
+    // window alone starts loading it.
     void emit(std::string_view label, std::string_view event, const Json& payload);
 
     void page_message(PageMessage message, Answer answer) override;

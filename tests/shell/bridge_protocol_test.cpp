@@ -329,9 +329,10 @@ TEST(Shell, EventsReachTheNamedWindowOrEveryWindowOnceItsPageHasLoaded) {
     shell.page_loaded("main");
     backend.log.clear();
 
-    // The first event for the overlay loads its page; until it has loaded, only the latest
-    // payload of each event waits for it.
+    // An event for every page does not load the overlay's; the first event for the overlay
+    // does. Until it has loaded, only the latest payload of each event waits for it.
     shell.emit("", "update-requested", nullptr);
+    EXPECT_EQ(backend.log, (std::vector<std::string>{script("main", "update-requested", "null")}));
     shell.emit("overlay", "overlay-rows", Json{{"rows", 1}});
     shell.emit("overlay", "overlay-rows", Json{{"rows", 2}});
     EXPECT_EQ(backend.log, (std::vector<std::string>{script("main", "update-requested", "null"),
