@@ -116,14 +116,15 @@ int run_app(int argc, char** argv, ShellOptions options) {
         std::fflush(stderr);
     }
 
-    CommandTable table;
-    register_all_commands(table);
-
     auto backend = make_backend(argc, argv, options);
     if (!backend) fatal(shell_failure);
+    CommandTable table;
     TaskPool pool(4, "worker");
     Shell shell(table, pool, *backend, std::move(options.test_pages));
+    // The main page starts loading first; nothing reaches the commands before the loop runs.
     shell.create_windows();
+    register_all_commands(table);
+    if (options.test_commands) options.test_commands(table);
     g_shell = &shell;
     g_main.open(*backend);
     set_overlay_emitter([](const Json& payload) {

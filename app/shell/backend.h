@@ -42,6 +42,8 @@ class ShellHost {
                                                      std::string_view path) const = 0;
     // A window is gone: closed by the player, the window manager or its page.
     virtual void window_closed(std::string_view label) = 0;
+    // The window's page has loaded: its scripts have run and its listeners are in place.
+    virtual void page_loaded(std::string_view label) = 0;
 };
 
 // The operations a backend provides. Windows are named by their label; an operation on a
@@ -53,8 +55,11 @@ class Backend {
 
     // Where messages, page requests and closed windows go; set once before any window exists.
     virtual void attach(ShellHost& host) = 0;
-    // A window from its declaration, hidden, with the bridge script injected and its page loading.
+    // A window from its declaration, hidden, with the bridge script injected; its page is not
+    // loaded yet. Every window's pages share one web process and one page storage.
     virtual void create_window(const WindowConfig& config) = 0;
+    // Starts loading the window's page; the host hears page_loaded once it has.
+    virtual void load_page(std::string_view label) = 0;
     virtual bool has_window(std::string_view label) const = 0;
     // Shows a hidden window, focused when its declaration says so; a window already up
     // (minimised or not) is left as it is.

@@ -33,11 +33,13 @@ std::optional<PageResponse> PageServer::respond(std::string_view address,
     const std::string& type = response.content_type;
     const bool text =
         type.starts_with("text/") || type == "image/svg+xml" || type == "application/json";
+    // A page is always read afresh; what it loads is fixed for this build and may be kept in
+    // memory, so a preloaded script is not fetched again by the parser.
     response.headers = {
         {"Content-Type", text ? type + "; charset=utf-8" : type},
         {"Content-Security-Policy", security_policy_},
         {"X-Content-Type-Options", "nosniff"},
-        {"Cache-Control", "no-store"},
+        {"Cache-Control", type == "text/html" ? "no-store" : "max-age=31536000, immutable"},
     };
     return response;
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace norvane {
+class CommandTable;
+}
+
 namespace norvane::shell {
 
 // Extra page source for test builds: files it knows replace the built-in ones.
@@ -15,6 +19,7 @@ struct ShellOptions {
     bool automation = false;   // let a WebDriver drive the windows (test builds only)
     PageSource test_pages;     // empty in the app
     bool page_console = false; // page console messages on stdout (test builds only)
+    std::function<void(CommandTable&)> test_commands; // extra commands (test builds only)
 };
 
 } // namespace norvane::shell

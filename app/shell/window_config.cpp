@@ -31,7 +31,9 @@ const std::vector<WindowConfig>& window_configs() {
          .in_taskbar = false,
          .focus_when_shown = false,
          .shadow = false,
-         .background_rgb = std::nullopt},
+         .background_rgb = std::nullopt,
+         // Usually never shown: its page costs start time and memory only once it is wanted.
+         .page_when_needed = true},
     };
     return configs;
 }

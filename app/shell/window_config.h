@@ -23,6 +23,7 @@ struct WindowConfig {
     bool focus_when_shown = true;
     bool shadow = true;
     std::optional<unsigned> background_rgb; // 0xRRGGBB behind the page
+    bool page_when_needed = false; // page loaded on first show or first event, not at start
 };
 
 // The main and the overlay window, as declared for the app.

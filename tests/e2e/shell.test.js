@@ -215,6 +215,39 @@ test.describe('driven through WebKitWebDriver', () => {
     }
   });
 
+  test('the overlay page loads when first needed: after the main window showed, with the latest overlay-rows and the main page\'s storage', async () => {
+    const app = await drivenApp({ pages: 'late-overlay' });
+    try {
+      // The main page showed itself with the overlay's page not loaded.
+      await shownMain(app.user.home);
+      const stored = (key) => app.execute('return window.localStorage.getItem(arguments[0])', [key]);
+      assert.equal(await stored('norvane.e2e.main'), 'from main');
+      await sleep(500);
+      assert.equal(await stored('norvane.e2e.overlaySaw'), null, 'the overlay page is not loaded yet');
+
+      // Two snapshots before the overlay's page has loaded: it hears the latest one, once.
+      assert.deepEqual(await app.invoke('e2e_publish_overlay', { snapshots: 'Alpha,Bravo|Charlie' }),
+        { ok: true, value: null });
+      const heard = async (count) => waitFor(async () => {
+        const list = JSON.parse((await stored('norvane.e2e.overlayHeard')) || '[]');
+        return list.length >= count ? list : null;
+      }, { what: `${count} overlay-rows in the overlay page` });
+      assert.deepEqual(await heard(1), [['Charlie']]);
+      // Both windows' pages share one page storage.
+      assert.equal(await stored('norvane.e2e.overlaySaw'), 'from main');
+
+      // Once loaded, it hears every snapshot as it comes.
+      await app.invoke('e2e_publish_overlay', { snapshots: 'Delta' });
+      assert.deepEqual(await heard(2), [['Charlie'], ['Delta']]);
+      await sleep(300);
+      assert.equal(JSON.parse(await stored('norvane.e2e.overlayHeard')).length, 2);
+      // The overlay window stays hidden throughout.
+      assert.equal(windowInfo(findAppWindow('Norvane overlay', app.user.home)).viewable, false);
+    } finally {
+      await app.stop();
+    }
+  });
+
   test('the close button of the real main page ends the app with status 0', async () => {
     const app = await drivenApp({});
     try {

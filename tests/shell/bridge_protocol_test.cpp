@@ -30,6 +30,7 @@ class FakeBackend final : public Backend {
     void create_window(const WindowConfig& config) override {
         log.push_back("create " + config.label);
     }
+    void load_page(std::string_view label) override { record("load", label); }
     bool has_window(std::string_view label) const override { return label == "main"; }
     void show(std::string_view label) override { record("show", label); }
     void bring_back(std::string_view label) override { record("bring_back", label); }
@@ -312,20 +313,53 @@ TEST_F(BridgeProtocol, IconBytesReachTheBackendAndItsRefusalReachesThePage) {
     EXPECT_EQ(out.envelopes[0], R"({"ok":false,"error":"not a PNG image: broken"})");
 }
 
-TEST(Shell, EventsReachTheNamedWindowOrEveryWindow) {
+TEST(Shell, EventsReachTheNamedWindowOrEveryWindowOnceItsPageHasLoaded) {
     CommandTable table;
     TaskPool pool(1);
     FakeBackend backend;
     Shell shell(table, pool, backend, {});
-    shell.emit("overlay", "overlay-rows", Json{{"rows", Json::array()}});
+    const auto script = [](std::string_view label, std::string_view event, std::string_view json) {
+        return "script " + std::string(label) + " window.__norvaneEmit && window.__norvaneEmit(\"" +
+               std::string(event) + "\"," + std::string(json) + ")";
+    };
+    // The overlay's page is not loaded at start.
+    shell.create_windows();
+    EXPECT_EQ(backend.log,
+              (std::vector<std::string>{"attach", "create main", "load main", "create overlay"}));
+    shell.page_loaded("main");
+    backend.log.clear();
+
+    // An event for every page does not load the overlay's; the first event for the overlay
+    // does. Until it has loaded, only the latest payload of each event waits for it.
     shell.emit("", "update-requested", nullptr);
-    EXPECT_EQ(
-        backend.log,
-        (std::vector<std::string>{
-            "attach",
-            R"(script overlay window.__norvaneEmit && window.__norvaneEmit("overlay-rows",{"rows":[]}))",
-            R"(script main window.__norvaneEmit && window.__norvaneEmit("update-requested",null))",
-            R"(script overlay window.__norvaneEmit && window.__norvaneEmit("update-requested",null))"}));
+    EXPECT_EQ(backend.log, (std::vector<std::string>{script("main", "update-requested", "null")}));
+    shell.emit("overlay", "overlay-rows", Json{{"rows", 1}});
+    shell.emit("overlay", "overlay-rows", Json{{"rows", 2}});
+    EXPECT_EQ(backend.log, (std::vector<std::string>{script("main", "update-requested", "null"),
+                                                     "load overlay"}));
+    backend.log.clear();
+    shell.page_loaded("overlay");
+    shell.emit("overlay", "overlay-rows", Json{{"rows", 3}});
+    // A page loaded again (its web process restarted) is not sent old events twice.
+    shell.page_loaded("overlay");
+    EXPECT_EQ(backend.log,
+              (std::vector<std::string>{script("overlay", "update-requested", "null"),
+                                        script("overlay", "overlay-rows", R"({"rows":2})"),
+                                        script("overlay", "overlay-rows", R"({"rows":3})")}));
+}
+
+TEST(Shell, TheFirstShowOfAWindowLoadsItsPageOnce) {
+    CommandTable table;
+    TaskPool pool(1);
+    FakeBackend backend;
+    Shell shell(table, pool, backend, {});
+    shell.create_windows();
+    backend.log.clear();
+    shell.show_if_hidden("overlay");
+    shell.bring_back("overlay");
+    shell.show_if_hidden("main");
+    EXPECT_EQ(backend.log, (std::vector<std::string>{"load overlay", "show overlay",
+                                                     "bring_back overlay", "show main"}));
 }
 
 TEST(Shell, ClosingTheMainWindowEndsTheAppAndClosingTheOverlayDoesNot) {
@@ -336,8 +370,8 @@ TEST(Shell, ClosingTheMainWindowEndsTheAppAndClosingTheOverlayDoesNot) {
     shell.create_windows();
     shell.window_closed("overlay");
     shell.window_closed("main");
-    EXPECT_EQ(backend.log,
-              (std::vector<std::string>{"attach", "create main", "create overlay", "quit 0"}));
+    EXPECT_EQ(backend.log, (std::vector<std::string>{"attach", "create main", "load main",
+                                                     "create overlay", "quit 0"}));
 }
 
 } // namespace

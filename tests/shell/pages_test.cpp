@@ -115,12 +115,14 @@ TEST(SecurityPolicy, AnOriginThatCannotBeReadIsLeftOut) {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Pages are never kept; what they load is fixed per build and kept in memory.
 Headers served_headers(const std::string& type) {
+    const bool page = type.starts_with("text/html");
     return {
         {"Content-Type", type},
         {"Content-Security-Policy", content_security_policy(config::avatar_url, config::stats_url)},
         {"X-Content-Type-Options", "nosniff"},
-        {"Cache-Control", "no-store"}};
+        {"Cache-Control", page ? "no-store" : "max-age=31536000, immutable"}};
 }
 
 TEST(PageServer, ServesFilesWithTheirTypeAndTheSecurityHeaders) {
@@ -134,6 +136,9 @@ TEST(PageServer, ServesFilesWithTheirTypeAndTheSecurityHeaders) {
     const auto font = server.respond("norvane://app/fonts/Monocraft.ttf", "/fonts/Monocraft.ttf");
     ASSERT_TRUE(font.has_value());
     EXPECT_EQ(font->headers, served_headers("font/ttf"));
+    const auto page = server.respond("norvane://app/overlay.html", "/overlay.html");
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->headers, served_headers("text/html; charset=utf-8"));
 }
 
 TEST(PageServer, TheMainPageCarriesTheBuildsServiceOrigins) {

@@ -12,8 +12,9 @@ class GtkAnswer final : public PendingAnswer {
         : reply_(webkit_script_message_reply_ref(reply)), context_(share(context)) {}
 
     void deliver(std::string_view envelope) override {
-        const std::string text(envelope);
-        const auto value = adopt(jsc_value_new_string(context_.get(), text.c_str()));
+        // Read in place: the envelope outlives this call, so it is not copied once more.
+        const GBytesPtr bytes(g_bytes_new_static(envelope.data(), envelope.size()));
+        const auto value = adopt(jsc_value_new_string_from_bytes(context_.get(), bytes.get()));
         webkit_script_message_reply_return_value(reply_.get(), value.get());
     }
 

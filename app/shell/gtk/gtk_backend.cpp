@@ -36,10 +36,13 @@ GObjectPtr<WebKitWebsiteDataManager> website_data() {
 
 } // namespace
 
-GtkBackend::GtkBackend(const ShellOptions& options) : options_(options) {
+GtkBackend::GtkBackend(const ShellOptions& options)
+    : options_(options), software_rendering_(software_rendering()) {
     const auto data = website_data();
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
-    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Not DOCUMENT_VIEWER: without a memory cache every preloaded script is fetched again by the
+    // parser. Pages are never navigated, so the browser model's page cache stays empty.
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     const std::string scheme(page_scheme);
     webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), serve_page, this,
                                            nullptr);
@@ -54,7 +57,19 @@ void GtkBackend::attach(ShellHost& host) {
 }
 
 void GtkBackend::create_window(const WindowConfig& config) {
-    windows_.insert_or_assign(config.label, build_window(*this, context_.get(), config, options_));
+    ViewSetup setup{.context = context_.get(), .software_rendering = software_rendering_};
+    // Later windows join the first one's web process: one process to start and to hold.
+    for (const auto& [label, window] : windows_)
+        if (window->view) {
+            setup.related = window->view;
+            break;
+        }
+    windows_.insert_or_assign(config.label, build_window(*this, setup, config, options_));
+}
+
+void GtkBackend::load_page(std::string_view label) {
+    if (auto* w = find(label); w && w->view)
+        webkit_web_view_load_uri(w->view, page_url(w->config.page).c_str());
 }
 
 NativeWindow* GtkBackend::find(std::string_view label) const {

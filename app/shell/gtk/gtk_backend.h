@@ -37,6 +37,7 @@ class GtkBackend final : public Backend {
 
     void attach(ShellHost& host) override;
     void create_window(const WindowConfig& config) override;
+    void load_page(std::string_view label) override;
     bool has_window(std::string_view label) const override;
     void show(std::string_view label) override;
     void bring_back(std::string_view label) override;
@@ -61,6 +62,7 @@ class GtkBackend final : public Backend {
     ShellOptions options_;
     ShellHost* host_ = nullptr;
     GObjectPtr<WebKitWebContext> context_;
+    bool software_rendering_;
     std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;
 };
 
@@ -74,13 +76,22 @@ gboolean on_bridge_message(WebKitUserContentManager* content, JSCValue* value,
 // Lets WebKitWebDriver drive the windows (test builds only).
 void enable_automation(WebKitWebContext* context, GtkBackend& backend);
 
-// The builder of a window and its web view, from its declaration.
-std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, WebKitWebContext* context,
+// What a new window's web view shares and how it draws.
+struct ViewSetup {
+    WebKitWebContext* context = nullptr;
+    WebKitWebView* related = nullptr; // a view whose web process the new one joins
+    bool software_rendering = false;  // no compositing: WebKit's own policy otherwise
+};
+
+// The builder of a window and its web view, from its declaration; the page is not loaded.
+std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup& setup,
                                            const WindowConfig& config, const ShellOptions& options);
 
 // Names the program for the desktop before GTK starts.
 void set_program_identity();
 // The window class and default icon that match the desktop entry.
 void set_window_identity();
+// True where WebKit could only composite in software: no GPU render node, or software GL forced.
+bool software_rendering();
 
 } // namespace norvane::shell::gtk

@@ -66,9 +66,15 @@ gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data) {
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
                                gpointer data) {
     auto* window = static_cast<NativeWindow*>(data);
-    // A crashed page process leaves a blank window; reload a few times, then leave it.
-    if (++window->page_restarts <= 3)
+    // A crashed page process leaves a blank window; reload a few times, then leave it. A page
+    // that was never loaded (the overlay's, not needed yet) stays unloaded.
+    if (webkit_web_view_get_uri(view) && ++window->page_restarts <= 3)
         webkit_web_view_load_uri(view, page_url(window->config.page).c_str());
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* window = static_cast<NativeWindow*>(data);
+    if (event == WEBKIT_LOAD_FINISHED) window->backend->host().page_loaded(window->config.label);
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -107,7 +113,7 @@ GtkWidget* frame_window(const WindowConfig& config) {
     return window;
 }
 
-WebKitWebView* page_view(NativeWindow& w, WebKitWebContext* context, const ShellOptions& options) {
+WebKitWebView* page_view(NativeWindow& w, const ViewSetup& setup, const ShellOptions& options) {
     const auto content = adopt(webkit_user_content_manager_new());
     const std::string source = bridge_script(w.config.label);
     const UserScriptPtr script(
@@ -125,12 +131,21 @@ WebKitWebView* page_view(NativeWindow& w, WebKitWebContext* context, const Shell
     webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
                                                                 options.page_console);
+    if (setup.software_rendering)
+        webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    // Floating: the window takes it over when the view is added.
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", content.get(), "settings",
-                                              settings.get(), "is-controlled-by-automation",
-                                              static_cast<gboolean>(options.automation), nullptr));
+    // Floating: the window takes it over when the view is added. A related view takes its
+    // context (and so the page storage) from the view it joins.
+    const gboolean automated = options.automation;
+    auto* view = WEBKIT_WEB_VIEW(
+        setup.related
+            ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", setup.related,
+                           "user-content-manager", content.get(), "settings", settings.get(),
+                           "is-controlled-by-automation", automated, nullptr)
+            : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
+                           "user-content-manager", content.get(), "settings", settings.get(),
+                           "is-controlled-by-automation", automated, nullptr));
     const GdkRGBA background =
         w.config.background_rgb ? rgba_of(*w.config.background_rgb) : rgba_of(0, 0.0);
     webkit_web_view_set_background_color(view, &background);
@@ -142,26 +157,26 @@ WebKitWebView* page_view(NativeWindow& w, WebKitWebContext* context, const Shell
     g_signal_connect(view, "button-release-event", G_CALLBACK(on_button_release), &w);
     g_signal_connect(view, "motion-notify-event", G_CALLBACK(on_motion), &w);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &w);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &w);
     return view;
 }
 
 } // namespace
 
-std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, WebKitWebContext* context,
+std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup& setup,
                                            const WindowConfig& config,
                                            const ShellOptions& options) {
     auto w = std::make_unique<NativeWindow>();
     w->config = config;
     w->backend = &backend;
     w->window = frame_window(config);
-    w->view = page_view(*w, context, options);
+    w->view = page_view(*w, setup, options);
     g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), w.get());
 
     gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
     gtk_widget_show(GTK_WIDGET(w->view)); // the window itself stays hidden
     // The native window exists from the start (unmapped), so showing later is only a map.
     gtk_widget_realize(w->window);
-    webkit_web_view_load_uri(w->view, page_url(config.page).c_str());
     return w;
 }
 
