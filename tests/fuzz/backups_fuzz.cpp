@@ -1,7 +1,6 @@
 // Restoring a settings backup: any bytes in the backup file may only ever write the six known
 // files, each as valid JSON, and never fail with anything but a sentence.
 // fuzz-source: setup/backups.cpp
-// fuzz-source: core/json_lossless.cpp
 // fuzz-source: setup/clients.cpp
 // fuzz-source: setup/game_folders.cpp
 // fuzz-source: setup/agent_argument.cpp
@@ -9,6 +8,7 @@
 // fuzz-source: setup/oneclient_db.cpp
 // fuzz-source: setup/processes.cpp
 // fuzz-source: setup/lunar.cpp
+// fuzz-source: setup/launcher_edit.cpp
 // fuzz-source: setup/agent_files.cpp
 // fuzz-libs: -lsqlite3
 // fuzz-sample: {"norvaneBackup":1,"at":5,"files":{"mod/norvane.json":{"a":[1,2.50]},"app/app.json":{"channel":"beta"}}}
