@@ -87,6 +87,17 @@ LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
     case WM_MOUSEACTIVATE:
         if (!w->config.focus_when_shown) return MA_NOACTIVATE;
         break;
+    case WM_ERASEBKGND:
+        // Until the page paints, the declared colour (never a white flash); the overlay none.
+        if (w->config.background_rgb) {
+            const unsigned rgb = *w->config.background_rgb;
+            HBRUSH brush = CreateSolidBrush(RGB(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff));
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(reinterpret_cast<HDC>(wparam), &r, brush);
+            DeleteObject(brush);
+        }
+        return 1;
     case WM_SIZE:
         w->fit_view();
         break;

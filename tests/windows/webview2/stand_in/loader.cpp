@@ -118,6 +118,10 @@ void run_command(const std::string& line) {
     std::istringstream in(line);
     std::string verb, index, uri;
     in >> verb;
+    if (verb == "mark") {
+        // Lets a test read only what came after this point.
+        return record(line);
+    }
     if (verb == "windows") {
         for (View* v : views())
             record("window " + std::to_string(v->index()) + " " + window_facts(v->parent()));
@@ -128,6 +132,9 @@ void run_command(const std::string& line) {
     if (!view) return record("no-view " + line);
     if (verb == "close") {
         PostMessageW(view->parent(), WM_CLOSE, 0, 0);
+    } else if (verb == "reveal") {
+        // Only for a picture of both frames: nothing in the app shows the overlay.
+        ShowWindow(view->parent(), SW_SHOWNOACTIVATE);
     } else if (verb == "minimize") {
         ShowWindow(view->parent(), SW_MINIMIZE);
     } else {
