@@ -14,8 +14,7 @@
 namespace norvane::shell::webview2 {
 
 // Holds one reference.
-template <class T>
-class Com {
+template <class T> class Com {
   public:
     Com() = default;
     Com(const Com& other) : p_(other.p_) {
@@ -49,8 +48,7 @@ class Com {
         return &p_;
     }
     // Another interface of the same object; empty when it has none.
-    template <class U>
-    Com<U> query(REFIID iid) const {
+    template <class U> Com<U> query(REFIID iid) const {
         Com<U> out;
         if (p_) p_->QueryInterface(iid, reinterpret_cast<void**>(out.put()));
         return out;
@@ -61,8 +59,7 @@ class Com {
 };
 
 // A handler object whose Invoke calls a function; reference counted like any COM object.
-template <class I, class Method>
-class HandlerOf;
+template <class I, class Method> class HandlerOf;
 
 template <class I, class... Args>
 class HandlerOf<I, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I {
@@ -93,15 +90,13 @@ class HandlerOf<I, HRESULT (STDMETHODCALLTYPE I::*)(Args...)> final : public I {
 };
 
 // A new handler for interface I (its IID given), owned by the returned pointer.
-template <class I, class Fn>
-Com<I> handler(REFIID iid, Fn fn) {
+template <class I, class Fn> Com<I> handler(REFIID iid, Fn fn) {
     using Handler = HandlerOf<I, decltype(&I::Invoke)>;
     return Com<I>::adopt(new Handler(iid, std::move(fn)));
 }
 
 // Reference counting and interface lookup for our own COM objects.
-template <class Self, class... Interfaces>
-class ComObject : public Interfaces... {
+template <class Self, class... Interfaces> class ComObject : public Interfaces... {
   public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
     ULONG STDMETHODCALLTYPE Release() override {

@@ -174,7 +174,8 @@ HWND create_frame(NativeWindow& w) {
         // The page itself is see-through (the web view's background has alpha 0).
         SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
     if (c.shadow) {
-        // A one-pixel glass margin is enough for DWM to draw its shadow around the frameless window.
+        // A one-pixel glass margin is enough for DWM to draw its shadow around the frameless
+        // window.
         const MARGINS margins{0, 0, 1, 0};
         DwmExtendFrameIntoClientArea(hwnd, &margins);
     }

@@ -15,9 +15,9 @@ namespace norvane::shell::webview2 {
 
 namespace {
 
-using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(
-    PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
+using CreateEnvironment =
+    HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2EnvironmentOptions*,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler*);
 
 // WebView2's own menu (back, reload, inspect) is of no use to these pages; text fields keep
 // their edit menu.
@@ -59,28 +59,27 @@ std::string path_of(std::string_view uri) {
 }
 
 Com<ICoreWebView2WebResourceResponse> page_response(ICoreWebView2Environment* environment,
-                                                   const std::optional<PageResponse>& page) {
+                                                    const std::optional<PageResponse>& page) {
     Com<ICoreWebView2WebResourceResponse> response;
     std::wstring headers;
     Com<IStream> body;
     if (page) {
         for (const auto& [name, value] : page->headers)
             headers += platform::to_wide(name + ": " + value + "\r\n");
-        body = Com<IStream>::adopt(
-            SHCreateMemStream(reinterpret_cast<const BYTE*>(page->body.data()),
-                              static_cast<UINT>(page->body.size())));
+        body =
+            Com<IStream>::adopt(SHCreateMemStream(reinterpret_cast<const BYTE*>(page->body.data()),
+                                                  static_cast<UINT>(page->body.size())));
     }
-    environment->CreateWebResourceResponse(body.get(), page ? 200 : 404,
-                                           page ? L"OK" : L"Not Found", headers.c_str(),
-                                           response.put());
+    environment->CreateWebResourceResponse(
+        body.get(), page ? 200 : 404, page ? L"OK" : L"Not Found", headers.c_str(), response.put());
     return response;
 }
 
 } // namespace
 
 void WebView2Backend::start_environment() {
-    auto create = reinterpret_cast<CreateEnvironment>(
-        reinterpret_cast<void*>(GetProcAddress(loader_, "CreateCoreWebView2EnvironmentWithOptions")));
+    auto create = reinterpret_cast<CreateEnvironment>(reinterpret_cast<void*>(
+        GetProcAddress(loader_, "CreateCoreWebView2EnvironmentWithOptions")));
     // One user data folder for both windows: they share page storage (language, accent).
     std::wstring data_folder;
     if (auto local = platform::env("LOCALAPPDATA"))
@@ -116,8 +115,8 @@ void WebView2Backend::attach_view(NativeWindow& window) {
             NativeWindow* w = find(label);
             if (!w) return S_OK; // closed meanwhile
             if (FAILED(result) || !controller)
-                runtime_missing("no web view for the window \"" + label + "\": " +
-                                platform::system_error_text(static_cast<DWORD>(result)));
+                runtime_missing("no web view for the window \"" + label +
+                                "\": " + platform::system_error_text(static_cast<DWORD>(result)));
             w->controller = Com<ICoreWebView2Controller>::share(controller);
             controller->get_CoreWebView2(w->view.put());
             prepare_view(*w, environment_.get());
@@ -145,8 +144,8 @@ void WebView2Backend::page_message(NativeWindow& window, const std::string& sour
     message.label = window.config.label;
     message.page_address = source;
     message.text = text.substr(colon + 1);
-    host_->page_message(std::move(message),
-                        std::make_shared<CallAnswer>(*this, window.config.label, std::to_string(id)));
+    host_->page_message(std::move(message), std::make_shared<CallAnswer>(*this, window.config.label,
+                                                                         std::to_string(id)));
 }
 
 void prepare_view(NativeWindow& w, ICoreWebView2Environment* environment) {
@@ -163,7 +162,8 @@ void prepare_view(NativeWindow& w, ICoreWebView2Environment* environment) {
         settings->put_IsWebMessageEnabled(TRUE);
         settings->put_AreDefaultScriptDialogsEnabled(TRUE);
     }
-    if (auto controller2 = w.controller.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
+    if (auto controller2 =
+            w.controller.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
         COREWEBVIEW2_COLOR colour{0, 0, 0, 0}; // see-through: the overlay
         if (w.config.background_rgb) {
             const unsigned rgb = *w.config.background_rgb;

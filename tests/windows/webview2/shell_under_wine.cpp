@@ -57,14 +57,19 @@ class TestHost final : public norvane::shell::ShellHost {
         }
         if (kind == "window") {
             const std::string op = m.value("op", "");
-            if (op == "show") backend_.show(message.label);
-            else if (op == "minimize") backend_.minimize(message.label);
-            else if (op == "toggleMaximize") backend_.toggle_maximize(message.label);
-            else if (op == "startDragging") backend_.start_dragging(message.label);
+            if (op == "show")
+                backend_.show(message.label);
+            else if (op == "minimize")
+                backend_.minimize(message.label);
+            else if (op == "toggleMaximize")
+                backend_.toggle_maximize(message.label);
+            else if (op == "startDragging")
+                backend_.start_dragging(message.label);
             else if (op == "close") {
                 answer->deliver(ok(nullptr));
                 return backend_.close(message.label);
-            } else return answer->deliver(error("unknown window operation"));
+            } else
+                return answer->deliver(error("unknown window operation"));
             return answer->deliver(ok(nullptr));
         }
         if (kind == "version") return answer->deliver(ok(norvane::app_version));

@@ -47,17 +47,20 @@ class Environment final : public ComObject<Environment, NotImplemented_ICoreWebV
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         const int index = static_cast<int>(views().size());
-        auto view = Com<View>::adopt(new View(index, parent, Com<ICoreWebView2Environment>::share(this)));
+        auto view =
+            Com<View>::adopt(new View(index, parent, Com<ICoreWebView2Environment>::share(this)));
         views().push_back(view.get());
         view->AddRef(); // the list keeps its own
         record("controller " + std::to_string(index) + " " + window_facts(parent));
         auto done = Com<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
-        later([done, view] { done->Invoke(S_OK, static_cast<ICoreWebView2Controller2*>(view.get())); });
+        later([done, view] {
+            done->Invoke(S_OK, static_cast<ICoreWebView2Controller2*>(view.get()));
+        });
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
-                                                        LPCWSTR headers,
-                                                        ICoreWebView2WebResourceResponse** out) override {
+    HRESULT STDMETHODCALLTYPE
+    CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                              ICoreWebView2WebResourceResponse** out) override {
         const auto response = make_response(content, status, reason, headers);
         response->AddRef();
         *out = response.get();
@@ -78,11 +81,13 @@ std::string options_facts(ICoreWebView2EnvironmentOptions* options) {
         CoTaskMemFree(target);
     }
     Com<ICoreWebView2EnvironmentOptions4> four;
-    options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4, reinterpret_cast<void**>(four.put()));
+    options->QueryInterface(IID_ICoreWebView2EnvironmentOptions4,
+                            reinterpret_cast<void**>(four.put()));
     if (!four) return facts + " schemes=none";
     UINT32 count = 0;
     ICoreWebView2CustomSchemeRegistration** schemes = nullptr;
-    if (FAILED(four->GetCustomSchemeRegistrations(&count, &schemes))) return facts + " schemes=failed";
+    if (FAILED(four->GetCustomSchemeRegistrations(&count, &schemes)))
+        return facts + " schemes=failed";
     for (UINT32 i = 0; i < count; ++i) {
         LPWSTR name = nullptr;
         BOOL secure = FALSE, authority = FALSE;

@@ -6,8 +6,7 @@ namespace standin {
 
 namespace {
 
-template <class I, class Self>
-HRESULT answer(Self* self, REFIID wanted, REFIID iid, void** out) {
+template <class I, class Self> HRESULT answer(Self* self, REFIID wanted, REFIID iid, void** out) {
     if (IsEqualIID(wanted, IID_IUnknown) || IsEqualIID(wanted, iid)) {
         *out = static_cast<I*>(self);
         self->AddRef();
@@ -31,7 +30,8 @@ class Request final : public ComObject<Request, NotImplemented_ICoreWebView2WebR
   public:
     explicit Request(std::wstring uri) : uri_(std::move(uri)) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        return answer<ICoreWebView2WebResourceRequest>(this, iid, IID_ICoreWebView2WebResourceRequest, out);
+        return answer<ICoreWebView2WebResourceRequest>(this, iid,
+                                                       IID_ICoreWebView2WebResourceRequest, out);
     }
     HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
         *uri = copy(uri_);
@@ -52,7 +52,8 @@ class Response final : public ComObject<Response, NotImplemented_ICoreWebView2We
         : body_(Com<IStream>::share(body)), status_(status), reason_(std::move(reason)),
           headers_(std::move(headers)) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        return answer<ICoreWebView2WebResourceResponse>(this, iid, IID_ICoreWebView2WebResourceResponse, out);
+        return answer<ICoreWebView2WebResourceResponse>(this, iid,
+                                                        IID_ICoreWebView2WebResourceResponse, out);
     }
     HRESULT STDMETHODCALLTYPE get_StatusCode(int* status) override {
         *status = status_;
@@ -293,22 +294,22 @@ HRESULT STDMETHODCALLTYPE View::Navigate(LPCWSTR uri) {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE View::add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
-                                                       EventRegistrationToken* token) {
+HRESULT STDMETHODCALLTYPE View::add_NavigationStarting(
+    ICoreWebView2NavigationStartingEventHandler* h, EventRegistrationToken* token) {
     navigation_.push_back(Com<ICoreWebView2NavigationStartingEventHandler>::share(h));
     token->value = static_cast<int64_t>(navigation_.size());
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE View::add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
-                                                       EventRegistrationToken* token) {
+HRESULT STDMETHODCALLTYPE View::add_NewWindowRequested(
+    ICoreWebView2NewWindowRequestedEventHandler* h, EventRegistrationToken* token) {
     new_window_.push_back(Com<ICoreWebView2NewWindowRequestedEventHandler>::share(h));
     token->value = static_cast<int64_t>(new_window_.size());
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE View::add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
-                                                       EventRegistrationToken* token) {
+HRESULT STDMETHODCALLTYPE View::add_WebMessageReceived(
+    ICoreWebView2WebMessageReceivedEventHandler* h, EventRegistrationToken* token) {
     messages_.push_back(Com<ICoreWebView2WebMessageReceivedEventHandler>::share(h));
     token->value = static_cast<int64_t>(messages_.size());
     return S_OK;
@@ -346,7 +347,8 @@ HRESULT STDMETHODCALLTYPE View::AddScriptToExecuteOnDocumentCreated(
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE View::ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler*) {
+HRESULT STDMETHODCALLTYPE View::ExecuteScript(LPCWSTR script,
+                                              ICoreWebView2ExecuteScriptCompletedHandler*) {
     record(tag("execute") + " " + one_line(utf8(script)));
     return S_OK;
 }

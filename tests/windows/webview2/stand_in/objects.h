@@ -12,14 +12,26 @@ class Settings final : public ComObject<Settings, NotImplemented_ICoreWebView2Se
     explicit Settings(int index) : index_(index) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return set("script", v); }
-    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override { return set("web-message", v); }
-    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL v) override { return set("dialogs", v); }
-    HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override { return set("status-bar", v); }
+    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override {
+        return set("web-message", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL v) override {
+        return set("dialogs", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override {
+        return set("status-bar", v);
+    }
     HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return set("devtools", v); }
-    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL v) override { return set("context-menus", v); }
-    HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL v) override { return set("host-objects", v); }
+    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL v) override {
+        return set("context-menus", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL v) override {
+        return set("host-objects", v);
+    }
     HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return set("zoom", v); }
-    HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL v) override { return set("error-page", v); }
+    HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL v) override {
+        return set("error-page", v);
+    }
 
   private:
     HRESULT set(const char* name, BOOL value);
@@ -27,8 +39,8 @@ class Settings final : public ComObject<Settings, NotImplemented_ICoreWebView2Se
 };
 
 // A page's web view and its controller in one object.
-class View final
-    : public ComObject<View, NotImplemented_ICoreWebView2, NotImplemented_ICoreWebView2Controller2> {
+class View final : public ComObject<View, NotImplemented_ICoreWebView2,
+                                    NotImplemented_ICoreWebView2Controller2> {
   public:
     View(int index, HWND parent, Com<ICoreWebView2Environment> environment);
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -52,12 +64,13 @@ class View final
                                                      EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
                                                      EventRegistrationToken* token) override;
-    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* h,
-                                                       EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+        ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
         const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
-        LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override;
+        LPCWSTR script,
+        ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override;
     HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
                                             ICoreWebView2ExecuteScriptCompletedHandler* h) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
