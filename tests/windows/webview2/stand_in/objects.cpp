@@ -203,6 +203,14 @@ bool matches(std::wstring_view pattern, std::wstring_view uri) {
     return !uri.empty() && pattern[0] == uri[0] && matches(pattern.substr(1), uri.substr(1));
 }
 
+// Keeps the handler for as long as the view lives; the token is its place in the list.
+template <class Handler>
+HRESULT subscribe(std::vector<Com<Handler>>& list, Handler* h, EventRegistrationToken* token) {
+    list.push_back(Com<Handler>::share(h));
+    token->value = static_cast<int64_t>(list.size());
+    return S_OK;
+}
+
 } // namespace
 
 HRESULT STDMETHODCALLTYPE Settings::QueryInterface(REFIID iid, void** out) {
@@ -296,30 +304,22 @@ HRESULT STDMETHODCALLTYPE View::Navigate(LPCWSTR uri) {
 
 HRESULT STDMETHODCALLTYPE View::add_NavigationStarting(
     ICoreWebView2NavigationStartingEventHandler* h, EventRegistrationToken* token) {
-    navigation_.push_back(Com<ICoreWebView2NavigationStartingEventHandler>::share(h));
-    token->value = static_cast<int64_t>(navigation_.size());
-    return S_OK;
+    return subscribe(navigation_, h, token);
 }
 
 HRESULT STDMETHODCALLTYPE View::add_NewWindowRequested(
     ICoreWebView2NewWindowRequestedEventHandler* h, EventRegistrationToken* token) {
-    new_window_.push_back(Com<ICoreWebView2NewWindowRequestedEventHandler>::share(h));
-    token->value = static_cast<int64_t>(new_window_.size());
-    return S_OK;
+    return subscribe(new_window_, h, token);
 }
 
 HRESULT STDMETHODCALLTYPE View::add_WebMessageReceived(
     ICoreWebView2WebMessageReceivedEventHandler* h, EventRegistrationToken* token) {
-    messages_.push_back(Com<ICoreWebView2WebMessageReceivedEventHandler>::share(h));
-    token->value = static_cast<int64_t>(messages_.size());
-    return S_OK;
+    return subscribe(messages_, h, token);
 }
 
 HRESULT STDMETHODCALLTYPE View::add_WebResourceRequested(
     ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) {
-    resources_.push_back(Com<ICoreWebView2WebResourceRequestedEventHandler>::share(h));
-    token->value = static_cast<int64_t>(resources_.size());
-    return S_OK;
+    return subscribe(resources_, h, token);
 }
 
 HRESULT STDMETHODCALLTYPE View::AddWebResourceRequestedFilter(
