@@ -160,6 +160,19 @@ check "navigation away refused" has "refused 0 https://evil.example/"
 check "navigation within the built-in pages allowed" hasnt "refused 0 norvane://app/index.html"
 check "new windows refused" has "new-window 0 https://evil.example/ refused"
 
+# The title bar's operations from the page: maximise and back (its double click), a drag.
+call 0 8 '{"kind":"window","op":"toggleMaximize"}'
+check "toggleMaximize maximises the main window" poll_windows '^window 0 .*zoomed=1' 5
+call 0 9 '{"kind":"window","op":"toggleMaximize"}'
+check "toggleMaximize again restores its place and size" \
+  poll_windows '^window 0 .*zoomed=0 .* at=230,90 size=820x720' 5
+xdotool mousemove 400 100 mousedown 1
+call 0 10 '{"kind":"window","op":"startDragging"}'
+wait_for '"id":10,' 5
+xdotool mousemove 450 130 sleep 0.2 mousemove 500 160 sleep 0.2 mouseup 1
+check "startDragging with the button down moves the window with the pointer" \
+  poll_windows '^window 0 .* at=330,150 size=820x720' 5
+
 # A second start hands over and brings the minimised main window back.
 send "minimize 0"
 check "main window minimised by the player" poll_windows '^window 0 .*iconic=1' 5
