@@ -61,7 +61,7 @@ LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
     case WM_NCCALCSIZE:
         // The whole window is client area: the pages draw their own title bar. Maximised,
         // the frame would hang off the screen, so keep it inside.
-        if (wparam && w->config.label == "main") {
+        if (wparam && w->config.shadow) {
             if (IsZoomed(hwnd)) {
                 auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
                 const int fx = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
@@ -143,7 +143,7 @@ HWND create_frame(NativeWindow& w) {
     const WindowConfig& c = w.config;
     DWORD style = WS_CLIPCHILDREN;
     DWORD ex_style = 0;
-    if (c.label == "main" || c.shadow) {
+    if (c.shadow) {
         // A captioned, sizable window keeps snapping, minimise and maximise animations; its
         // frame is taken away in WM_NCCALCSIZE.
         style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
