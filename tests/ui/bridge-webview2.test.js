@@ -43,7 +43,7 @@ async function freshPage() {
   return page;
 }
 
-test('calls go out with ids and settle from answers that come back in any order', async () => {
+test('calls go out with ids and settle from answers that come back in any order', { timeout: 10000 }, async () => {
   const p = await freshPage();
   const result = await p.evaluate(async () => {
     const first = window.bridge.invoke('status');
@@ -67,7 +67,7 @@ test('calls go out with ids and settle from answers that come back in any order'
   ]);
 });
 
-test('each id settles once: a repeated answer does not reach a later call', async () => {
+test('each id settles once: a repeated answer does not reach a later call', { timeout: 10000 }, async () => {
   const p = await freshPage();
   const result = await p.evaluate(async () => {
     const first = window.bridge.app.version();
@@ -88,7 +88,7 @@ test('each id settles once: a repeated answer does not reach a later call', asyn
   assert.deepEqual(result.posted, ['1:{"kind":"version"}', '2:{"kind":"window","op":"show"}']);
 });
 
-test('events reach listeners through the same global on WebView2', async () => {
+test('events reach listeners through the same global on WebView2', { timeout: 10000 }, async () => {
   const p = await freshPage();
   const got = await p.evaluate(() => {
     const seen = [];
