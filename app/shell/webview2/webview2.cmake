@@ -2,6 +2,9 @@
 # NuGet by scripts/windows-deps.sh); WebView2Loader.dll is loaded at run time, not linked.
 if(NOT NORVANE_WEBVIEW2_SDK)
   file(GLOB sdk_versions ${NORVANE_WINDOWS_DEPS}/../nuget/microsoft.web.webview2/*/build/native)
+  if(NOT sdk_versions)
+    message(FATAL_ERROR "No WebView2 SDK beside ${NORVANE_WINDOWS_DEPS}: run scripts/windows-deps.sh")
+  endif()
   list(SORT sdk_versions COMPARE NATURAL ORDER DESCENDING)
   list(GET sdk_versions 0 sdk)
   get_filename_component(sdk ${sdk} ABSOLUTE)
