@@ -117,7 +117,34 @@ Section "Install"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+; The WebView2 runtime's client key, machine-wide or per user; its "pv" is the version.
+!define WEBVIEW2_KEY "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+!define WEBVIEW2_PAGE "https://developer.microsoft.com/microsoft-edge/webview2/"
+
+; Without the runtime the app cannot show its windows: offer Microsoft's page, only as a link
+; (nothing is downloaded here), and only when someone is there to answer.
+Function OfferWebView2
+  ${If} ${Silent}
+  ${OrIf} $Passive == 1
+    Return
+  ${EndIf}
+  SetRegView 64
+  ReadRegStr $0 HKLM "SOFTWARE\WOW6432Node\${WEBVIEW2_KEY}" "pv"
+  ${If} $0 == ""
+    ReadRegStr $0 HKLM "SOFTWARE\${WEBVIEW2_KEY}" "pv"
+  ${EndIf}
+  ${If} $0 == ""
+    ReadRegStr $0 HKCU "Software\${WEBVIEW2_KEY}" "pv"
+  ${EndIf}
+  ${If} $0 == ""
+  ${OrIf} $0 == "0.0.0.0"
+    MessageBox MB_YESNO|MB_ICONINFORMATION "Norvane needs the Microsoft Edge WebView2 Runtime, which is not installed on this computer.$\n$\nOpen Microsoft's download page now?" IDNO +2
+      ExecShell "open" "${WEBVIEW2_PAGE}"
+  ${EndIf}
+FunctionEnd
+
 Function .onInstSuccess
+  Call OfferWebView2
   ${If} $Restart == 1
   ${AndIf} ${FileExists} "$INSTDIR\norvane.exe"
     Exec '"$INSTDIR\norvane.exe"$RestartArgs'

@@ -17,12 +17,20 @@ logs=$out/test-logs
 rm -rf "$logs" && mkdir -p "$logs"
 sandbox=$(mktemp -d /tmp/norvane-wine-XXXXXX)
 
+# One X screen of a known size for the whole run, before anything starts wine: its desktop
+# keeps the display of the first program (the WebView2 shell test opens real windows).
+for n in $(seq 90 140); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
+Xvfb ":$n" -screen 0 1280x900x24 -wr -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:$n
+for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "creating the wine prefix"
   wineboot -i >"$logs/wineboot.log" 2>&1
 fi
 wineserver -p
-trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; rm -rf "$sandbox"' EXIT
+trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $xvfb 2>/dev/null; rm -rf "$sandbox"' EXIT
 
 # Unix path -> the Z: drive form wine programs see.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -60,6 +68,16 @@ for program in "$out"/tests/*_test.exe; do
     grep -E '^\[  FAILED  \]|Failure|error' "$logs/$name.log" | head -20 >&2
   fi
 done
+
+start=$SECONDS
+if [ -f "$out/webview2-test/norvane-shell-wine.exe" ]; then
+  if tests/windows/webview2_test.sh "$out" "$sandbox" >"$logs/webview2.log" 2>&1; then
+    record webview2-shell pass "$(tail -1 "$logs/webview2.log")" $((SECONDS - start))
+  else
+    record webview2-shell FAIL "$(tail -1 "$logs/webview2.log") (build-windows/test-logs/webview2.log)" $((SECONDS - start))
+    grep '^FAIL' "$logs/webview2.log" >&2
+  fi
+fi
 
 start=$SECONDS
 if tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then

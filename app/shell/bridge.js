@@ -6,8 +6,28 @@
   const label = '__WINDOW_LABEL__'; // filled in by the app for each window
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.norvane;
-  if (!channel) return;
-  const post = channel.postMessage.bind(channel);
+  const webview = window.chrome && window.chrome.webview;
+  if (!channel && !webview) return;
+  const post = channel ? channel.postMessage.bind(channel) : callsWithIds(webview);
+
+  // WebView2 messages have no reply: each call carries an id ("<id>:<message>") and the app
+  // answers with {id, answer}.
+  function callsWithIds(view) {
+    const waiting = new Map();
+    let nextId = 1;
+    view.addEventListener('message', (e) => {
+      const data = e.data;
+      if (!data || typeof data.id !== 'number' || !waiting.has(data.id)) return;
+      const settle = waiting.get(data.id);
+      waiting.delete(data.id);
+      settle(data.answer);
+    });
+    return (text) => new Promise((resolve) => {
+      const id = nextId++;
+      waiting.set(id, resolve);
+      view.postMessage(id + ':' + text);
+    });
+  }
 
   function send(message) {
     let text;
@@ -18,7 +38,7 @@
     }
     return Promise.resolve(post(text)).then(
       (answer) => {
-        const parsed = JSON.parse(answer);
+        const parsed = typeof answer === 'string' ? JSON.parse(answer) : answer;
         if (parsed.ok) return parsed.value;
         throw parsed.error;
       },

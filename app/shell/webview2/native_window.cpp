@@ -1,0 +1,224 @@
+// A configured window on Win32: no system frame but a DWM shadow, resize borders, minimum
+// size, centring; the overlay a layered topmost tool window that never takes the focus.
+#include <dwmapi.h>
+#include <windowsx.h>
+
+#include "app/shell/webview2/webview2_backend.h"
+#include "platform/windows/wide.windows.h"
+
+namespace norvane::shell::webview2 {
+
+namespace {
+
+constexpr wchar_t frame_class[] = L"NorvaneWindow";
+constexpr wchar_t posted_class[] = L"NorvanePosted";
+constexpr UINT posted_message = WM_APP + 1;
+
+int screen_dpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// Logical pixels of the declaration to the screen's pixels.
+int scaled(int logical) {
+    return MulDiv(logical, screen_dpi(), 96);
+}
+
+NativeWindow* window_of(HWND hwnd) {
+    return reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+// The resize border a frameless window keeps at its edges.
+LRESULT border_hit(HWND hwnd, LPARAM lparam) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+    const int b = scaled(6);
+    const bool left = x < r.left + b, right = x >= r.right - b;
+    const bool top = y < r.top + b, bottom = y >= r.bottom - b;
+    if (top && left) return HTTOPLEFT;
+    if (top && right) return HTTOPRIGHT;
+    if (bottom && left) return HTBOTTOMLEFT;
+    if (bottom && right) return HTBOTTOMRIGHT;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    if (top) return HTTOP;
+    if (bottom) return HTBOTTOM;
+    return HTCLIENT;
+}
+
+LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+    }
+    NativeWindow* w = window_of(hwnd);
+    if (!w) return DefWindowProcW(hwnd, msg, wparam, lparam);
+    switch (msg) {
+    case WM_NCCALCSIZE:
+        // The whole window is client area: the pages draw their own title bar. Maximised,
+        // the frame would hang off the screen, so keep it inside.
+        if (wparam && w->config.shadow) {
+            if (IsZoomed(hwnd)) {
+                auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
+                const int fx = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+                const int fy = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+                params->rgrc[0].left += fx;
+                params->rgrc[0].right -= fx;
+                params->rgrc[0].top += fy;
+                params->rgrc[0].bottom -= fy;
+            }
+            return 0;
+        }
+        break;
+    case WM_NCHITTEST:
+        if (w->config.resizable && !IsZoomed(hwnd)) return border_hit(hwnd, lparam);
+        return HTCLIENT;
+    case WM_GETMINMAXINFO:
+        if (w->config.min_width > 0) {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+            info->ptMinTrackSize.x = scaled(w->config.min_width);
+            info->ptMinTrackSize.y = scaled(w->config.min_height);
+        }
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (!w->config.focus_when_shown) return MA_NOACTIVATE;
+        break;
+    case WM_ERASEBKGND:
+        // Until the page paints, the declared colour (never a white flash); the overlay none.
+        if (w->config.background_rgb) {
+            const unsigned rgb = *w->config.background_rgb;
+            HBRUSH brush = CreateSolidBrush(RGB(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff));
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(reinterpret_cast<HDC>(wparam), &r, brush);
+            DeleteObject(brush);
+        }
+        return 1;
+    case WM_SIZE:
+        w->fit_view();
+        break;
+    case WM_MOVE:
+        if (w->controller) w->controller->NotifyParentWindowPositionChanged();
+        break;
+    case WM_SETFOCUS:
+        if (w->controller) w->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        break;
+    case WM_DESTROY:
+        w->backend->window_destroyed(*w);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+LRESULT CALLBACK posted_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == posted_message) {
+        reinterpret_cast<WebView2Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))->run_posted();
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+void register_class(const wchar_t* name, WNDPROC procedure) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = name;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    RegisterClassExW(&wc);
+}
+
+} // namespace
+
+HWND create_frame(NativeWindow& w) {
+    static const bool registered = (register_class(frame_class, frame_procedure), true);
+    (void)registered;
+    const WindowConfig& c = w.config;
+    DWORD style = WS_CLIPCHILDREN;
+    DWORD ex_style = 0;
+    if (c.shadow) {
+        // A captioned, sizable window keeps snapping, minimise and maximise animations; its
+        // frame is taken away in WM_NCCALCSIZE.
+        style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+        if (c.resizable) style |= WS_THICKFRAME;
+    } else {
+        style |= WS_POPUP;
+    }
+    ex_style |= c.in_taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+    if (c.always_on_top) ex_style |= WS_EX_TOPMOST;
+    if (!c.focus_when_shown) ex_style |= WS_EX_NOACTIVATE;
+    if (c.transparent) ex_style |= WS_EX_LAYERED;
+
+    const int width = scaled(c.width), height = scaled(c.height);
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    if (c.centred) {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        x = work.left + (work.right - work.left - width) / 2;
+        y = work.top + (work.bottom - work.top - height) / 2;
+    } else if (style & WS_POPUP) {
+        x = y = 0;
+    }
+    const std::wstring title = platform::to_wide(c.title);
+    HWND hwnd = CreateWindowExW(ex_style, frame_class, title.c_str(), style, x, y, width, height,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), &w);
+    if (!hwnd) return nullptr;
+    if (c.transparent)
+        // The page itself is see-through (the web view's background has alpha 0).
+        SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+    if (c.shadow) {
+        // A one-pixel glass margin is enough for DWM to draw its shadow around the frameless
+        // window.
+        const MARGINS margins{0, 0, 1, 0};
+        DwmExtendFrameIntoClientArea(hwnd, &margins);
+    }
+    // The frame change takes effect now, before the window is first shown.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return hwnd;
+}
+
+HWND create_message_window(WebView2Backend& backend) {
+    static const bool registered = (register_class(posted_class, posted_procedure), true);
+    (void)registered;
+    HWND hwnd = CreateWindowExW(0, posted_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&backend));
+    return hwnd;
+}
+
+void post_wake(HWND message_window) {
+    PostMessageW(message_window, posted_message, 0, 0);
+}
+
+void NativeWindow::fit_view() const {
+    if (!controller || !hwnd) return;
+    RECT r;
+    GetClientRect(hwnd, &r);
+    controller->put_Bounds(r);
+}
+
+void NativeWindow::show() {
+    if (!hwnd) return;
+    // A window already up stays as it is: a late first-show request from the page must not
+    // bring back a window the player has just minimised.
+    if (IsWindowVisible(hwnd)) return;
+    ShowWindow(hwnd, config.focus_when_shown ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (config.focus_when_shown) focus();
+}
+
+void NativeWindow::focus() {
+    if (!hwnd) return;
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    if (controller) controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+} // namespace norvane::shell::webview2

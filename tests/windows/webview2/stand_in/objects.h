@@ -1,0 +1,103 @@
+// The stand-in's runtime objects, as far as the shell uses them.
+#pragma once
+
+#include <map>
+
+#include "stand_in.h"
+
+namespace standin {
+
+class Settings final : public ComObject<Settings, NotImplemented_ICoreWebView2Settings> {
+  public:
+    explicit Settings(int index) : index_(index) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL v) override { return set("script", v); }
+    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL v) override {
+        return set("web-message", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL v) override {
+        return set("dialogs", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL v) override {
+        return set("status-bar", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL v) override { return set("devtools", v); }
+    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL v) override {
+        return set("context-menus", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL v) override {
+        return set("host-objects", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return set("zoom", v); }
+    HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL v) override {
+        return set("error-page", v);
+    }
+
+  private:
+    HRESULT set(const char* name, BOOL value);
+    int index_;
+};
+
+// A page's web view and its controller in one object.
+class View final : public ComObject<View, NotImplemented_ICoreWebView2,
+                                    NotImplemented_ICoreWebView2Controller2> {
+  public:
+    View(int index, HWND parent, Com<ICoreWebView2Environment> environment);
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+
+    // The controller.
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override;
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override;
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override;
+    HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override;
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Close() override;
+    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR colour) override;
+
+    // The web view.
+    HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override;
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
+                                                     EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(
+        ICoreWebView2WebResourceRequestedEventHandler* h, EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
+        const LPCWSTR uri, const COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script,
+        ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* h) override;
+    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script,
+                                            ICoreWebView2ExecuteScriptCompletedHandler* h) override;
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+
+    // The page's side, played by a test.
+    void page_message(const std::string& source, const std::string& text);
+    void page_request(const std::string& uri);
+    // True when the shell let the navigation go ahead.
+    bool page_navigates(const std::string& uri);
+    void page_opens_window(const std::string& uri);
+    HWND parent() const { return parent_; }
+    int index() const { return index_; }
+
+  private:
+    std::string tag(const char* what) const;
+
+    int index_;
+    HWND parent_;
+    Com<ICoreWebView2Environment> environment_;
+    std::wstring source_;
+    bool closed_ = false;
+    std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters_;
+    std::vector<Com<ICoreWebView2NavigationStartingEventHandler>> navigation_;
+    std::vector<Com<ICoreWebView2NewWindowRequestedEventHandler>> new_window_;
+    std::vector<Com<ICoreWebView2WebMessageReceivedEventHandler>> messages_;
+    std::vector<Com<ICoreWebView2WebResourceRequestedEventHandler>> resources_;
+};
+
+} // namespace standin

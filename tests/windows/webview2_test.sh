@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The WebView2 shell under wine, against the stand-in runtime (build-windows/webview2-test/):
+# the windows as declared, the first show (page request and fallback), the built-in pages with
+# their security policy, bridge calls answered by id (sync and async), foreign pages refused,
+# the second-start handoff, exit 0 with the main window, and a missing runtime or loader
+# reported with status 3. Leaves a screenshot of both frames in the log folder.
+# Run by scripts/test-windows.sh (wine server and sandbox set): webview2_test.sh OUT SANDBOX
+set -uo pipefail
+out=$1
+sandbox=$2
+wine=/usr/lib/wine/wine64
+dir=$out/webview2-test
+exe=$dir/norvane-shell-wine.exe
+logs=$out/test-logs
+work=$(mktemp -d "$sandbox/webview2-XXXXXX")
+failures=0
+check() { # description, command...
+  local what=$1; shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
+}
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+[ -f "$exe" ] && [ -f "$dir/WebView2Loader.dll" ] || { echo "no stand-in build in $dir"; exit 1; }
+
+# scripts/test-windows.sh starts the X screen (1280x900) before wine's desktop comes up.
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run through scripts/test-windows.sh"; exit 1; }
+trap 'rm -rf "$work"' EXIT
+
+log=$work/log.txt
+commands=$work/commands.txt
+export NORVANE_STANDIN_LOG=$(winpath "$log") NORVANE_STANDIN_COMMANDS=$(winpath "$commands")
+export NORVANE_NO_DIALOGS=1
+
+wait_for() { # extended regex, seconds
+  for _ in $(seq 1 $((${2:-10} * 20))); do
+    grep -qE "$1" "$log" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+send() { printf '%s\n' "$@" >> "$commands"; }
+# The log from the first line matching $1 on.
+after() { sed -n "/$1/,\$p" "$log"; }
+line_of() { grep -nE "$1" "$log" | head -1 | cut -d: -f1; }
+has() { grep -qF -- "$1" "$log"; }
+hasnt() { ! grep -qF -- "$1" "$log"; }
+bits() { (( ($1 & $2) == $2 )); }
+nobits() { (( ($1 & $2) == 0 )); }
+field() { # line pattern, field name -> value
+  grep -E "$1" "$log" | tail -1 | tr ' ' '\n' | sed -n "s/^$2=//p"
+}
+call() { # view, id, JSON message: from our own page
+  send "message $1 norvane://app/index.html $2:$3"
+}
+marks=0
+# Asks for the windows' state until a window line since this call matches; seconds.
+poll_windows() { # regex, seconds
+  marks=$((marks + 1))
+  local mark="mark $marks"
+  for _ in $(seq 1 $((${2:-5} * 10))); do
+    send "$mark" "windows"
+    sleep 0.1
+    sed -n "/^$mark\$/,\$p" "$log" | grep -qE "$1" && return 0
+  done
+  return 1
+}
+# Every run's log is kept for reading afterwards.
+keep() { [ -f "$log" ] && cat "$log" >> "$logs/webview2-standin.log"; rm -f "$log"; }
+: > "$logs/webview2-standin.log"
+start_app() {
+  keep; : > "$commands"
+  (cd "$dir" && "$wine" "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt"; echo $? > "$work/status") &
+  app=$!
+  wait_for '^loaded 1 ' 20
+}
+wait_exit() { # seconds -> status, or "running"
+  for _ in $(seq 1 $(($1 * 20))); do
+    [ -f "$work/status" ] && { cat "$work/status"; return; }
+    sleep 0.05
+  done
+  echo running
+}
+
+# --- A normal start: windows, settings, scripts, pages, bridge ---
+rm -f "$work/status"
+check "the shell starts on the stand-in runtime" start_app
+check "one environment, its user data folder in LOCALAPPDATA" \
+  test "$(grep -c '^environment ' "$log")" -eq 1
+check "both windows share that folder" has "user-data=$LOCALAPPDATA\\app.norvane.desktop\\webview "
+check "pages on the secure norvane scheme, host app" has "scheme=norvane secure=1 authority=1 origin=norvane://app"
+
+main_style=0x$(field '^controller 0 ' style); main_ex=0x$(field '^controller 0 ' exstyle)
+overlay_style=0x$(field '^controller 1 ' style); overlay_ex=0x$(field '^controller 1 ' exstyle)
+check "main window: titled Norvane, 820x720, hidden when created" \
+  grep -qE '^controller 0 title=Norvane visible=0 .* size=820x720$' "$log"
+check "main window centred on the 1280x900 screen" test "$(field '^controller 0 ' at)" = "230,90"
+check "main window resizable with caption buttons (frame drawn away)" bits "$main_style" 0x00CF0000
+check "main window in the taskbar" bits "$main_ex" 0x00040000
+check "main window neither topmost, tool nor layered" nobits "$main_ex" 0x08080088
+check "main page covers the whole window: no system frame" has "bounds 0 820x720"
+check "overlay: titled Norvane overlay, 900x520, hidden" \
+  grep -qE '^controller 1 title=Norvane overlay visible=0 .* size=900x520$' "$log"
+check "overlay a popup without frame" bits "$overlay_style" 0x80000000
+check "overlay topmost, tool window (no taskbar), layered, never activated" bits "$overlay_ex" 0x08080088
+check "developer tools off in both views" test "$(grep -c 'devtools=0' "$log")" -eq 2
+check "main page background #0f0f12, opaque" has "background 0 alpha=255 rgb=0f0f12"
+check "overlay page background alpha 0" has "background 1 alpha=0 "
+check "built-in pages filtered for both views" test "$(grep -c '^filter [01] norvane://app/\* ' "$log")" -eq 2
+check "bridge script with call ids, labelled main" has "bridge=1 label=main ids=1"
+check "bridge script labelled overlay" has "bridge=1 label=overlay ids=1"
+check "scripts added before the first navigation" \
+  test "$(line_of 'bridge=1 label=main')" -lt "$(line_of '^navigate 0 ')"
+check "main page index.html, overlay page overlay.html" \
+  eval 'has "loaded 0 norvane://app/index.html" && has "loaded 1 norvane://app/overlay.html"'
+
+# The page asks to be shown (before the 1.5 s fallback).
+send "windows" && call 0 1 '{"kind":"window","op":"show"}' && send "windows" "reveal 1"
+wait_for '^window 0 .*visible=1' 5
+check "main hidden until its page asks" eval '[ "$(grep -E "^window 0 " "$log" | head -1 | grep -c visible=0)" = 1 ]'
+check "main shown and focused on the page's request" \
+  grep -qE '^window 0 title=Norvane visible=1 iconic=0 zoomed=0 foreground=1' "$log"
+check "show answered with its id" has 'post-json 0 {"id":1,"answer":{"ok":true,"value":null}}'
+sleep 0.5
+import -window root "$logs/webview2-windows.png" 2>/dev/null
+check "screenshot of both frames" test -s "$logs/webview2-windows.png"
+
+# Pages by path with the security policy; nothing else.
+send "request 0 norvane://app/index.html" "request 0 norvane://app/fonts/Monocraft.ttf" \
+  "request 0 norvane://app/missing.js" "request 0 https://evil.example/index.html"
+wait_for '^response 0 https://evil' 5
+csp="Content-Security-Policy: default-src 'self'; style-src 'self'; script-src 'self'; img-src 'self' data:"
+check "index.html served as UTF-8 HTML" grep -qE '^response 0 norvane://app/index.html 200 OK body=[1-9][0-9]* headers=Content-Type: text/html; charset=utf-8' "$log"
+check "served with the security policy" grep -qF "$csp" "$log"
+check "served with nosniff" grep -qE 'index.html 200 .*X-Content-Type-Options: nosniff' "$log"
+font=$(stat -c %s ui/fonts/Monocraft.ttf 2>/dev/null || stat -c %s "$(dirname "$0")/../../ui/fonts/Monocraft.ttf")
+check "the font served whole, as font/ttf" \
+  grep -qE "^response 0 norvane://app/fonts/Monocraft.ttf 200 OK body=$font headers=Content-Type: font/ttf" "$log"
+check "an unknown path is not found" has "response 0 norvane://app/missing.js 404 Not Found body=0"
+check "other origins are not the app's to serve" has "response 0 unfiltered https://evil.example/index.html"
+
+# Calls carry ids; an async answer comes later, after a sync one sent after it.
+call 0 2 '{"kind":"invoke","command":"later","args":{"n":2}}'
+call 0 3 '{"kind":"invoke","command":"echo","args":{"text":"Jörg 李"}}'
+call 0 4 '{"kind":"invoke","command":"nope","args":{}}'
+call 0 5 '{"kind":"version"}'
+wait_for '"id":2,' 5
+check "a sync call answered with its id" has 'post-json 0 {"id":3,"answer":{"ok":true,"value":{"text":"Jörg 李"}}}'
+check "an async call answered later with its id" has 'post-json 0 {"id":2,"answer":{"ok":true,"value":{"n":2}}}'
+check "the async answer comes after the later sync one" \
+  test "$(line_of '"id":3,')" -lt "$(line_of '"id":2,')"
+check "an unknown command answered with its sentence" has '{"id":4,"answer":{"ok":false,"error":"command nope not found"}}'
+check "the version" has '{"id":5,"answer":{"ok":true,"value":"1.0.0"}}'
+
+# Foreign pages: no calls, no navigation, no new windows.
+send "message 0 https://evil.example/ 6:{\"kind\":\"invoke\",\"command\":\"echo\",\"args\":{}}" \
+  "navigate 0 https://evil.example/" "navigate 0 norvane://app/index.html" \
+  "newwindow 0 https://evil.example/" "windows"
+wait_for '^new-window 0 ' 5
+check "a message from another origin refused" has '{"id":6,"answer":{"ok":false,"error":"this page may not use the app"}}'
+check "navigation away refused" has "refused 0 https://evil.example/"
+check "navigation within the built-in pages allowed" hasnt "refused 0 norvane://app/index.html"
+check "new windows refused" has "new-window 0 https://evil.example/ refused"
+
+# The title bar's operations from the page: maximise and back (its double click), a drag.
+call 0 8 '{"kind":"window","op":"toggleMaximize"}'
+check "toggleMaximize maximises the main window" poll_windows '^window 0 .*zoomed=1' 5
+call 0 9 '{"kind":"window","op":"toggleMaximize"}'
+check "toggleMaximize again restores its place and size" \
+  poll_windows '^window 0 .*zoomed=0 .* at=230,90 size=820x720' 5
+xdotool mousemove 400 100 mousedown 1
+call 0 10 '{"kind":"window","op":"startDragging"}'
+wait_for '"id":10,' 5
+xdotool mousemove 450 130 sleep 0.2 mousemove 500 160 sleep 0.2 mouseup 1
+check "startDragging with the button down moves the window with the pointer" \
+  poll_windows '^window 0 .* at=330,150 size=820x720' 5
+
+# A second start hands over and brings the minimised main window back.
+send "minimize 0"
+check "main window minimised by the player" poll_windows '^window 0 .*iconic=1' 5
+second=$( (cd "$dir" && timeout 20 "$wine" "$exe" >/dev/null 2>&1); echo $?)
+check "a second start exits 0" test "$second" -eq 0
+check "the main window comes back un-minimised, visible and focused" \
+  poll_windows '^window 0 title=Norvane visible=1 iconic=0 zoomed=0 foreground=1' 5
+
+# The page closes its window: answered, then the app ends with 0 although the overlay exists.
+call 0 7 '{"kind":"window","op":"close"}'
+check "closing the main window exits 0" test "$(wait_exit 10)" = 0
+check "the close answered first" has 'post-json 0 {"id":7,"answer":{"ok":true,"value":null}}'
+
+# --- A page that never asks: the fallback shows the main window ---
+rm -f "$work/status"
+start_app
+check "without the page's request the main window shows by itself" \
+  poll_windows '^window 0 title=Norvane visible=1 .* at=230,90 size=820x720' 5
+check "the overlay stays hidden" hasnt "window 1 title=Norvane overlay visible=1"
+send "close 0"
+check "closing from the window manager exits 0" test "$(wait_exit 10)" = 0
+
+# --- No runtime, and no loader: status 3 with a plain sentence, no window ---
+rm -f "$work/status"
+keep
+(cd "$dir" && NORVANE_STANDIN_NO_RUNTIME=1 timeout 20 "$wine" "$exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+check "no WebView2 runtime: exit 3" test "$(cat "$work/status")" = 3
+check "no runtime: said plainly" grep -q "the WebView2 runtime cannot be used" "$work/stderr.txt"
+check "no runtime: no window made" hasnt "controller"
+mkdir -p "$work/alone" && cp "$exe" "$work/alone/"
+(cd "$work/alone" && timeout 20 "$wine" "$work/alone/norvane-shell-wine.exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+check "no WebView2Loader.dll: exit 3" test "$(cat "$work/status")" = 3
+check "no loader: names the missing file" grep -q "cannot load .*WebView2Loader.dll" "$work/stderr.txt"
+
+keep
+if [ $failures -eq 0 ]; then echo "WebView2 shell against the stand-in runtime"; else echo "$failures checks failed"; fi
+[ $failures -eq 0 ]
