@@ -16,7 +16,8 @@ std::optional<std::filesystem::path> data_file(const std::filesystem::path& name
     return *folder / name;
 }
 
-std::expected<std::filesystem::path, std::string> required_data_file(const std::filesystem::path& name) {
+std::expected<std::filesystem::path, std::string>
+required_data_file(const std::filesystem::path& name) {
     auto file = data_file(name);
     if (!file) return std::unexpected(data_folder_missing);
     return *file;

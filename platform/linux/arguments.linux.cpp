@@ -2,6 +2,8 @@
 
 namespace norvane::platform {
 
-std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
+std::vector<std::string> arguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
 
 } // namespace norvane::platform

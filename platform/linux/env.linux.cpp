@@ -10,6 +10,8 @@ std::optional<std::string> env(const char* name) {
     return std::string(value);
 }
 
-const char* os_name() { return "linux"; }
+const char* os_name() {
+    return "linux";
+}
 
 } // namespace norvane::platform

@@ -35,7 +35,8 @@ void TempEnvTest::SetUp() {
     local = root / "Local";
     roaming = root / "Roaming";
     home = root / "home";
-    for (const auto& d : {local, roaming, home}) std::filesystem::create_directories(d);
+    for (const auto& d : {local, roaming, home})
+        std::filesystem::create_directories(d);
     set_env("LOCALAPPDATA", local.string());
     set_env("APPDATA", roaming.string());
     set_env("USERPROFILE", home.string());
@@ -72,7 +73,8 @@ std::string drain(int fd) {
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
     return out;
 }
 } // namespace
@@ -87,7 +89,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
     posix_spawn_file_actions_addclose(&fa, err_pipe[0]);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
     RunResult r;
