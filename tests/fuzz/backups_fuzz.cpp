@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!it->is_regular_file()) continue;
         const auto rel = fs::relative(it->path(), root).generic_string();
         if (rel == "local/Norvane/settings-backups/norvane-settings-1.json") continue;
+        // Writers take turns through empty lock files beside what they write.
+        if (rel.ends_with(".lock") && fs::file_size(it->path()) == 0) continue;
         FUZZ_CHECK(rel == "local/Norvane/app.json" || rel == "local/Norvane/appearance.json" ||
                    rel.starts_with("roaming/.minecraft/config/norvane/norvane"));
         FUZZ_CHECK(read_file(it->path()).has_value());
