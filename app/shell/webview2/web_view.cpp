@@ -207,6 +207,17 @@ void prepare_view(NativeWindow& w, ICoreWebView2Environment* environment) {
             })
             .get(),
         &token);
+    view->add_NavigationCompleted(
+        handler<ICoreWebView2NavigationCompletedEventHandler>(
+            IID_ICoreWebView2NavigationCompletedEventHandler,
+            [&backend, label](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                BOOL success = FALSE;
+                if (args) args->get_IsSuccess(&success);
+                if (success && backend.find(label)) backend.host().page_loaded(label);
+                return S_OK;
+            })
+            .get(),
+        &token);
     // Handled without a new view: nothing opens.
     view->add_NewWindowRequested(
         handler<ICoreWebView2NewWindowRequestedEventHandler>(
@@ -237,20 +248,26 @@ void prepare_view(NativeWindow& w, ICoreWebView2Environment* environment) {
     // Both scripts run before the page's own; the page loads once they are in.
     view->AddScriptToExecuteOnDocumentCreated(platform::to_wide(text_field_menu_only).c_str(),
                                               nullptr);
-    const auto first_page = platform::to_wide(page_url(w.config.page));
     view->AddScriptToExecuteOnDocumentCreated(
         platform::to_wide(bridge_script(label)).c_str(),
         handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
             IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
-            [&backend, label, first_page](HRESULT, LPCWSTR) {
-                if (NativeWindow* window = backend.find(label); window && window->view)
-                    window->view->Navigate(first_page.c_str());
+            [&backend, label](HRESULT, LPCWSTR) {
+                if (NativeWindow* window = backend.find(label)) {
+                    window->scripts_in = true;
+                    window->load_when_ready();
+                }
                 return S_OK;
             })
             .get());
 
     w.controller->put_IsVisible(TRUE);
     w.fit_view();
+}
+
+void NativeWindow::load_when_ready() {
+    if (page_wanted && scripts_in && view)
+        view->Navigate(platform::to_wide(page_url(config.page)).c_str());
 }
 
 } // namespace norvane::shell::webview2

@@ -39,6 +39,13 @@ void WebView2Backend::create_window(const WindowConfig& config) {
         start_environment();
 }
 
+void WebView2Backend::load_page(std::string_view label) {
+    if (NativeWindow* window = find(label)) {
+        window->page_wanted = true;
+        window->load_when_ready();
+    }
+}
+
 NativeWindow* WebView2Backend::find(std::string_view label) const {
     auto it = windows_.find(label);
     if (it == windows_.end() || !it->second->hwnd) return nullptr;

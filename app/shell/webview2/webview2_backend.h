@@ -23,6 +23,11 @@ struct NativeWindow {
     HWND hwnd = nullptr; // null once destroyed
     Com<ICoreWebView2Controller> controller;
     Com<ICoreWebView2> view;
+    bool page_wanted = false; // the shell asked for the page
+    bool scripts_in = false;  // the bridge is in place: the page may load
+
+    // Navigates to the window's page once both hold.
+    void load_when_ready();
 
     void show();
     void focus();
@@ -36,6 +41,7 @@ class WebView2Backend final : public Backend {
 
     void attach(ShellHost& host) override;
     void create_window(const WindowConfig& config) override;
+    void load_page(std::string_view label) override;
     bool has_window(std::string_view label) const override;
     void show(std::string_view label) override;
     void bring_back(std::string_view label) override;

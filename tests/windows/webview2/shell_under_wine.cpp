@@ -79,6 +79,7 @@ class TestHost final : public norvane::shell::ShellHost {
                                              std::string_view path) const override {
         return pages_.respond(address, path);
     }
+    void page_loaded(std::string_view) override {}
     void window_closed(std::string_view label) override {
         if (label == "main") backend_.quit(0);
     }
@@ -108,8 +109,10 @@ int main(int argc, char** argv) {
     if (!backend) return 101;
     TestHost host(*backend);
     backend->attach(host);
-    for (const auto& config : norvane::shell::window_configs())
+    for (const auto& config : norvane::shell::window_configs()) {
         backend->create_window(config);
+        backend->load_page(config.label);
+    }
     g_backend = backend.get();
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -113,6 +113,20 @@ class ResourceArgs final
     Com<ICoreWebView2WebResourceResponse> response_;
 };
 
+// Every navigation that goes ahead completes at once: nothing renders here.
+class NavigationDone final
+    : public ComObject<NavigationDone, NotImplemented_ICoreWebView2NavigationCompletedEventArgs> {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        return answer<ICoreWebView2NavigationCompletedEventArgs>(
+            this, iid, IID_ICoreWebView2NavigationCompletedEventArgs, out);
+    }
+    HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) override {
+        *success = TRUE;
+        return S_OK;
+    }
+};
+
 class NavigationArgs final
     : public ComObject<NavigationArgs, NotImplemented_ICoreWebView2NavigationStartingEventArgs> {
   public:
@@ -297,6 +311,9 @@ HRESULT STDMETHODCALLTYPE View::Navigate(LPCWSTR uri) {
         if (self->page_navigates(utf8(target))) {
             self->source_ = target;
             record(self->tag("loaded") + " " + utf8(target));
+            Com<NavigationDone> done = Com<NavigationDone>::adopt(new NavigationDone());
+            for (auto& h : self->completed_)
+                h->Invoke(self.get(), done.get());
         }
     });
     return S_OK;
@@ -305,6 +322,11 @@ HRESULT STDMETHODCALLTYPE View::Navigate(LPCWSTR uri) {
 HRESULT STDMETHODCALLTYPE View::add_NavigationStarting(
     ICoreWebView2NavigationStartingEventHandler* h, EventRegistrationToken* token) {
     return subscribe(navigation_, h, token);
+}
+
+HRESULT STDMETHODCALLTYPE View::add_NavigationCompleted(
+    ICoreWebView2NavigationCompletedEventHandler* h, EventRegistrationToken* token) {
+    return subscribe(completed_, h, token);
 }
 
 HRESULT STDMETHODCALLTYPE View::add_NewWindowRequested(

@@ -60,6 +60,8 @@ class View final : public ComObject<View, NotImplemented_ICoreWebView2,
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
     HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* h,
                                                      EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE add_NavigationCompleted(
+        ICoreWebView2NavigationCompletedEventHandler* h, EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
                                                      EventRegistrationToken* token) override;
     HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
@@ -95,6 +97,7 @@ class View final : public ComObject<View, NotImplemented_ICoreWebView2,
     bool closed_ = false;
     std::vector<std::pair<std::wstring, COREWEBVIEW2_WEB_RESOURCE_CONTEXT>> filters_;
     std::vector<Com<ICoreWebView2NavigationStartingEventHandler>> navigation_;
+    std::vector<Com<ICoreWebView2NavigationCompletedEventHandler>> completed_;
     std::vector<Com<ICoreWebView2NewWindowRequestedEventHandler>> new_window_;
     std::vector<Com<ICoreWebView2WebMessageReceivedEventHandler>> messages_;
     std::vector<Com<ICoreWebView2WebResourceRequestedEventHandler>> resources_;
