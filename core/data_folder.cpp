@@ -1,13 +1,14 @@
 #include "core/data_folder.h"
 
 #include "platform/platform.h"
+#include "platform/files.h"
 
 namespace norvane {
 
 std::optional<std::filesystem::path> data_folder() {
     auto base = platform::env("LOCALAPPDATA");
     if (!base) return std::nullopt;
-    return std::filesystem::path(*base) / "Norvane";
+    return platform::path_from_utf8(*base) / "Norvane";
 }
 
 std::optional<std::filesystem::path> data_file(const std::filesystem::path& name) {

@@ -15,9 +15,9 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DNORVANE_WINDOWS_DEPS="$out/deps" \
   -DNORVANE_SHELL=OFF "${launcher[@]}" >/dev/null
 
-# What builds for Windows so far: the platform layer, its tests and the jars.
-targets=(norvane_platform platform_probe norvane_agent_jar norvane_forge_jar)
-for t in tests/platform/*_test.cpp; do targets+=("platform_$(basename "$t" .cpp)"); done
+# The backend: norvane-invoke.exe with resources/ (both jars) beside it, every area's test
+# programs and the probes they start.
+targets=(norvane-invoke norvane_agent_jar norvane_forge_jar backend_tests)
 cmake --build "$out" -j"${NORVANE_JOBS:-2}" --target "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")

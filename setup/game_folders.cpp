@@ -5,13 +5,14 @@
 
 #include "platform/platform.h"
 #include "setup/folder_listing.h"
+#include "platform/files.h"
 
 namespace norvane {
 
 std::optional<fs::path> appdata_folder() {
     auto appdata = platform::env("APPDATA");
     if (!appdata) return std::nullopt;
-    return fs::path(*appdata);
+    return platform::path_from_utf8(*appdata);
 }
 
 std::optional<fs::path> default_game_folder() {

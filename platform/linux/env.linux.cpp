@@ -12,4 +12,8 @@ std::optional<std::string> env(const char* name) {
 
 const char* os_name() { return "linux"; }
 
+std::optional<SystemProxy> system_proxy() {
+    return std::nullopt;
+}
+
 } // namespace norvane::platform

@@ -1,7 +1,10 @@
 #include "platform/arguments.h"
 #include "platform/windows/wide.windows.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+#include <cstdio>
 
 namespace norvane::platform {
 
@@ -12,6 +15,11 @@ std::vector<std::string> arguments(int, char**) {
     for (int i = 0; argv && i < count; ++i) out.push_back(to_utf8(argv[i]));
     if (argv) ::LocalFree(argv);
     return out;
+}
+
+void binary_stdout() {
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 } // namespace norvane::platform

@@ -119,7 +119,7 @@ TEST_F(AgentFilesTest, InstallModReplacesEveryOldNorvaneJar) {
     EXPECT_EQ(read_text(*installed), "mod v2");
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(mods))
-        names.push_back(e.path().filename());
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"OptiFine.jar", "norvane-1.0.0-forge.jar"}));
 }
