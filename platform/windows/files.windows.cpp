@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 
 std::expected<std::string, std::string> read_regular_file(const fs::path& file, size_t limit) {
     // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so it can be told apart from a missing file.
-    Handle h(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Handle h(::CreateFileW(file.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h) return std::unexpected(system_error_text(::GetLastError()));
     // Pipes and devices never block us: only a file on a disk is read.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::unexpected("not a regular file");
@@ -39,8 +40,8 @@ std::expected<std::string, std::string> read_regular_file(const fs::path& file, 
     return text;
 }
 
-std::expected<void, std::string> write_new_file_synced(const fs::path& file,
-                                                       std::string_view text, unsigned mode) {
+std::expected<void, std::string> write_new_file_synced(const fs::path& file, std::string_view text,
+                                                       unsigned mode) {
     (void)mode; // the data folder's inherited ACL is already per-user
     Handle h(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -103,7 +104,8 @@ std::expected<fs::path, std::string> make_private_folder(const fs::path& parent,
         if (::BCryptGenRandom(nullptr, random, sizeof random, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
             return std::unexpected("no random numbers from the system");
         std::string name(prefix);
-        for (unsigned char r : random) name += letters[r % (sizeof letters - 1)];
+        for (unsigned char r : random)
+            name += letters[r % (sizeof letters - 1)];
         const fs::path folder = parent / to_wide(name);
         // The folder inherits the parent's ACL: under the user's profile only they can enter.
         if (::CreateDirectoryW(folder.c_str(), nullptr)) return folder;
@@ -173,8 +175,9 @@ LONG WINAPI on_exception(EXCEPTION_POINTERS* info) {
     report(exception_name(info->ExceptionRecord->ExceptionCode));
 }
 
-void on_abort(int) {
-    report("ABRT");
+// The C runtime's signals: abort(), and raise() of the fault signals.
+void on_signal(int sig) {
+    report(sig == SIGABRT ? "ABRT" : sig == SIGILL ? "ILL" : sig == SIGFPE ? "FPE" : "SEGV");
 }
 
 // Room left on each thread's stack so a stack overflow can still be reported.
@@ -192,7 +195,8 @@ void on_fatal_fault(void (*handler)(const char*)) {
     ::SetUnhandledExceptionFilter(on_exception);
     static thread_local StackGuarantee guarantee;
     (void)guarantee;
-    std::signal(SIGABRT, on_abort);
+    for (int sig : {SIGABRT, SIGSEGV, SIGILL, SIGFPE})
+        std::signal(sig, on_signal);
 }
 
 void exit_now(int status) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/identity.h"
+#include "platform/platform.h"
 #include "setup/agent_files.h"
 #include "setup/health.h"
 #include "setup/upkeep.h"
@@ -39,6 +40,9 @@ class AgentJarTest : public test::TempEnvTest {
         classes = fs::temp_directory_path() / ("norvane-sleeper-" + std::to_string(::getpid()));
         fs::create_directories(classes);
         const auto built = run_program("javac", {"-d", classes.string(), sleeper_source()});
+        // The Windows build runs under wine, which has no JVM; Linux always has one.
+        if (built.status == -1 && std::string_view(platform::os_name()) == "windows")
+            GTEST_SKIP() << "no JVM on this system";
         ASSERT_EQ(built.status, 0) << built.err;
     }
     static void TearDownTestSuite() {

@@ -311,7 +311,7 @@ class OneClientTest : public TempEnvTest {
 TEST_F(OneClientTest, DatabaseIsInTheOneClientFolderUnlessDataDirHoldsOne) {
     EXPECT_EQ(oneclient_database(), folder() / "user_data.db");
     const auto elsewhere = root / "data dir";
-    write_text(folder() / "settings.json", R"({"data_dir": ")" + elsewhere.string() + R"("})");
+    write_text(folder() / "settings.json", Json{{"data_dir", elsewhere.string()}}.dump());
     EXPECT_EQ(oneclient_database(), folder() / "user_data.db") << "data_dir without a database";
     write_text(elsewhere / "user_data.db", "");
     EXPECT_EQ(oneclient_database(), elsewhere / "user_data.db");

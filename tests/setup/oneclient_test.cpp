@@ -67,7 +67,8 @@ protected:
         TempEnvTest::TearDown();
     }
     fs::path db() const { return roaming / "Polyfrost" / "OneClient" / "user_data.db"; }
-    std::string agent() const { return "-javaagent:" + (data() / "norvane-agent.jar").string(); }
+    // Forward slashes on every system (checked by the agent argument's own tests).
+    std::string agent() const { return agent_jvm_argument(data() / "norvane-agent.jar"); }
     static constexpr const char* rows =
         "INSERT INTO setting_profiles VALUES ('a', '-Xmx2G', 2048, '/j'), ('b', NULL, 1024, NULL),"
         " ('c', '-Xmx1G', 512, '/k');"

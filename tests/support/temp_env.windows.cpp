@@ -29,7 +29,8 @@ std::string drain(HANDLE h) {
     std::string out;
     char buf[4096];
     DWORD n = 0;
-    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+        out.append(buf, n);
     return out;
 }
 
@@ -76,6 +77,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     ::GetExitCodeProcess(info.hProcess, &status);
     r.status = static_cast<int>(status);
     return r;
+}
+
+std::string missing_file_text() {
+    return platform::system_error_text(ERROR_FILE_NOT_FOUND);
 }
 
 } // namespace norvane::test
