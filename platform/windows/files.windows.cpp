@@ -125,10 +125,19 @@ std::string path_to_utf8(const fs::path& path) {
 }
 
 std::expected<void, std::string> replace_file(const fs::path& from, const fs::path& to) {
-    if (!::MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return std::unexpected(system_error_text(::GetLastError()));
-    return {};
+    // A reader that has the target open (another of our processes, for a moment) makes the
+    // replace fail with access denied; unlike POSIX rename it does not go through. Such reads
+    // are short: try again for up to a second before passing the failure on.
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::MoveFileExW(from.c_str(), to.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        err = ::GetLastError();
+        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) break;
+        ::Sleep(20);
+    }
+    return std::unexpected(system_error_text(err));
 }
 
 std::expected<void, std::string> copy_file_over(const fs::path& source, const fs::path& target) {

@@ -19,10 +19,13 @@ check() { # description, command...
 linux_sandbox=$(mktemp -d /tmp/norvane-parity-XXXXXX)
 trap 'rm -rf "$linux_sandbox"' EXIT
 
-seed() { # user folder: a Lunar install with non-ASCII settings
+seed() { # user folder: a Lunar install and an app setting, both non-ASCII
   rm -rf "$1" && mkdir -p "$1/AppData/Local" "$1/AppData/Roaming" "$1/.lunarclient/settings"
   printf '{\n  "settings": {\n    "jvmArgs": "-Xmx3G -Dplayer=李"\n  },\n  "name": "Jörg"\n}\n' \
     >"$1/.lunarclient/settings/launcher.json"
+  # A setting of the app's own, for the backup to hold.
+  mkdir -p "$1/AppData/Local/Norvane"
+  printf '{"theme":"Jörg 李"}\n' >"$1/AppData/Local/Norvane/appearance.json"
 }
 seed "$linux_sandbox/Jörg"
 seed "$win_sandbox/Jörg"
@@ -81,7 +84,7 @@ for file in $(cd "$linux_sandbox/Jörg" && find . -type f | sort); do
   [ -n "$other" ] || continue
   check "same bytes: $(sed -E 's/[0-9]{9,}/<time>/g' <<<"$file")" \
     cmp -s <(normalise "$linux_sandbox" <"$linux_sandbox/Jörg/$file") \
-    <(normalise "$win_sandbox" <"$win_sandbox/Jörg/$file")
+    <(normalise "$win_sandbox" <"$win_sandbox/Jörg/$other")
 done
 
 if [ $failures -eq 0 ]; then echo "Linux and Windows answers and files match"; else echo "$failures checks failed"; fi
