@@ -120,7 +120,7 @@ TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) 
     fs::remove(resources / "norvane-agent.jar");
     auto missing = invoke("agent_install");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "cannot install the agent: No such file or directory");
+    EXPECT_EQ(missing.error(), "cannot install the agent: " + test::missing_file_text());
 }
 
 TEST_F(StatusTest, ForgeInstallThroughTheTable) {
