@@ -1,7 +1,7 @@
 #include "app/app_commands.h"
 
-#include "app/links.h"
 #include "app/crash_commands.h"
+#include "app/links.h"
 #include "data/app_settings.h"
 
 namespace norvane {

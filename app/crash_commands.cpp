@@ -30,5 +30,4 @@ void register_crash_commands(CommandTable& table) {
     }));
 }
 
-
 } // namespace norvane

@@ -4,16 +4,22 @@
 
 #include "core/command_table.h"
 #include "norvane/build_config.h"
-#include "platform/platform.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace norvane {
 
 namespace {
 
-std::string short_invite_prefix() { return std::string("https://") + config::discord_short_host + "/"; }
-std::string web_invite_prefix() { return std::string("https://") + config::discord_web_host + "/invite/"; }
-std::string channel_prefix() { return std::string("https://") + config::discord_web_host + "/channels/"; }
+std::string short_invite_prefix() {
+    return std::string("https://") + config::discord_short_host + "/";
+}
+std::string web_invite_prefix() {
+    return std::string("https://") + config::discord_web_host + "/invite/";
+}
+std::string channel_prefix() {
+    return std::string("https://") + config::discord_web_host + "/channels/";
+}
 
 std::string channel(const char* number) {
     return channel_prefix() + config::discord_server + "/" + number;
@@ -54,7 +60,8 @@ bool discord_installed() {
     if (!base) return false;
     for (const char* folder : {"Discord", "DiscordPTB", "DiscordCanary"}) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(platform::path_from_utf8(*base) / folder / "Update.exe", ec))
+        if (std::filesystem::is_regular_file(
+                platform::path_from_utf8(*base) / folder / "Update.exe", ec))
             return true;
     }
     return false;
@@ -83,11 +90,12 @@ open_link(const std::string& id,
 }
 
 void register_link_commands(CommandTable& table) {
-    table.add(sync_command("open_link", {{"id", ArgType::String}}, [](const Args& a) -> CommandResult {
-        auto opened = open_link(a.str("id"), platform::open_url);
-        if (!opened) return std::unexpected(opened.error());
-        return Json(nullptr);
-    }));
+    table.add(
+        sync_command("open_link", {{"id", ArgType::String}}, [](const Args& a) -> CommandResult {
+            auto opened = open_link(a.str("id"), platform::open_url);
+            if (!opened) return std::unexpected(opened.error());
+            return Json(nullptr);
+        }));
 }
 
 } // namespace norvane

@@ -69,9 +69,13 @@ const std::string& Args::str(std::string_view name) const {
     return at(name).get_ref<const std::string&>();
 }
 
-bool Args::flag(std::string_view name) const { return at(name).get<bool>(); }
+bool Args::flag(std::string_view name) const {
+    return at(name).get<bool>();
+}
 
-uint32_t Args::u32(std::string_view name) const { return at(name).get<uint32_t>(); }
+uint32_t Args::u32(std::string_view name) const {
+    return at(name).get<uint32_t>();
+}
 
 void CommandTable::add(Command command) {
     std::string name = command.name;
@@ -95,7 +99,8 @@ std::expected<PreparedCall, std::string> CommandTable::prepare(std::string_view 
 
 std::vector<std::string> CommandTable::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, _] : commands_) out.push_back(name);
+    for (const auto& [name, _] : commands_)
+        out.push_back(name);
     return out;
 }
 

@@ -25,16 +25,15 @@ struct ArgSpec {
 
 // Arguments already checked against the command's declaration.
 class Args {
-public:
+  public:
     const std::string& str(std::string_view name) const;
     bool flag(std::string_view name) const;
     uint32_t u32(std::string_view name) const;
     // Builds the checked arguments; the rejection message names the argument and the command.
-    static std::expected<Args, std::string> read(std::string_view command,
-                                                 const std::vector<ArgSpec>& specs,
-                                                 const Json& given);
+    static std::expected<Args, std::string>
+    read(std::string_view command, const std::vector<ArgSpec>& specs, const Json& given);
 
-private:
+  private:
     const Json& at(std::string_view name) const;
     Json values_ = Json::object();
 };
@@ -57,16 +56,15 @@ struct PreparedCall {
 };
 
 class CommandTable {
-public:
+  public:
     // Registers a command; a name registered twice is a programming error (fatal).
     void add(Command command);
     // Looks the name up exactly and reads the arguments; the rejection message otherwise.
-    std::expected<PreparedCall, std::string> prepare(std::string_view name,
-                                                     const Json& args) const;
+    std::expected<PreparedCall, std::string> prepare(std::string_view name, const Json& args) const;
     const Command* find(std::string_view name) const;
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, Command, std::less<>> commands_;
 };
 

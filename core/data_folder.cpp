@@ -1,7 +1,7 @@
 #include "core/data_folder.h"
 
-#include "platform/platform.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 namespace norvane {
 
@@ -17,7 +17,8 @@ std::optional<std::filesystem::path> data_file(const std::filesystem::path& name
     return *folder / name;
 }
 
-std::expected<std::filesystem::path, std::string> required_data_file(const std::filesystem::path& name) {
+std::expected<std::filesystem::path, std::string>
+required_data_file(const std::filesystem::path& name) {
     auto file = data_file(name);
     if (!file) return std::unexpected(data_folder_missing);
     return *file;

@@ -19,6 +19,7 @@ std::optional<std::filesystem::path> data_folder();
 std::optional<std::filesystem::path> data_file(const std::filesystem::path& name);
 
 // A file inside the data folder, or the data-folder sentence when the folder is unknown.
-std::expected<std::filesystem::path, std::string> required_data_file(const std::filesystem::path& name);
+std::expected<std::filesystem::path, std::string>
+required_data_file(const std::filesystem::path& name);
 
 } // namespace norvane

@@ -13,14 +13,15 @@ const std::string& marker() {
     static const std::string m = [] {
         std::random_device rd;
         std::string s = "\x01norvane-number-";
-        for (int i = 0; i < 4; ++i) s += std::to_string(rd());
+        for (int i = 0; i < 4; ++i)
+            s += std::to_string(rd());
         return s + ":";
     }();
     return m;
 }
 
 class Builder : public nlohmann::json_sax<Json> {
-public:
+  public:
     Json root;
     std::string error;
 
@@ -28,7 +29,9 @@ public:
     bool boolean(bool v) override { return put(Json(v)); }
     bool number_integer(number_integer_t v) override { return put(Json(v)); }
     bool number_unsigned(number_unsigned_t v) override { return put(Json(v)); }
-    bool number_float(number_float_t, const string_t& raw) override { return put(Json(marker() + raw)); }
+    bool number_float(number_float_t, const string_t& raw) override {
+        return put(Json(marker() + raw));
+    }
     bool string(string_t& v) override { return put(Json(v)); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override { return open(Json::object()); }
@@ -39,12 +42,13 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(Json::array()); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         error = e.what();
         return false;
     }
 
-private:
+  private:
     Json* place(Json v) {
         if (stack_.empty()) {
             root = std::move(v);

@@ -5,7 +5,8 @@
 namespace norvane {
 
 TaskPool::TaskPool(unsigned threads, std::string prefix) : prefix_(std::move(prefix)) {
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, i] { work(i + 1); });
+    for (unsigned i = 0; i < threads; ++i)
+        workers_.emplace_back([this, i] { work(i + 1); });
 }
 
 TaskPool::~TaskPool() {

@@ -12,7 +12,7 @@
 namespace norvane {
 
 class TaskPool {
-public:
+  public:
     // Starts `threads` workers named "<prefix>-1", "<prefix>-2", ...
     explicit TaskPool(unsigned threads, std::string prefix = "worker");
     // Lets queued tasks finish, then joins the workers.
@@ -23,7 +23,7 @@ public:
     // Queues a task. An exception escaping it is fatal (crash report), never swallowed.
     void submit(std::function<void()> task);
 
-private:
+  private:
     void work(unsigned index);
     std::string prefix_;
     std::mutex mutex_;

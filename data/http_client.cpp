@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string_view>
 #include <mutex>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -52,7 +52,8 @@ size_t read_head(char* data, size_t size, size_t count, void* user) {
     if (line.starts_with("HTTP/")) {
         const auto space = line.find(' ');
         if (space != std::string_view::npos)
-            watch->status = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
+            watch->status =
+                std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
     } else if ((line == "\r\n" || line == "\n") && watch->status >= 200) {
         // An interim 1xx answer is followed by the real one; after the real head we stop.
         watch->complete = true;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/json.h"
 #include "core/identity.h"
+#include "core/json.h"
 #include "data/http_client.h"
 
 namespace norvane {

@@ -42,7 +42,8 @@ bool within_handoff_budget(int attempts, std::chrono::milliseconds pause,
             if (clock::now() + pause >= deadline) break;
             std::this_thread::sleep_for(pause);
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (attempt(std::clamp(left, std::chrono::milliseconds(1), cap))) return true;
     }
     return false;

@@ -1,8 +1,8 @@
 #include "setup/clients.h"
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/folder_listing.h"
-#include "platform/files.h"
 
 namespace norvane {
 

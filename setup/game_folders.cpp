@@ -3,9 +3,9 @@
 #include "core/text_case.h"
 #include "setup/clients.h"
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/folder_listing.h"
-#include "platform/files.h"
 
 namespace norvane {
 

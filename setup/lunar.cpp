@@ -6,10 +6,10 @@
 #include "core/data_folder.h"
 #include "core/json.h"
 #include "core/json_lossless.h"
+#include "platform/files.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"
-#include "platform/files.h"
 
 namespace norvane {
 

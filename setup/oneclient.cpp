@@ -4,10 +4,10 @@
 
 #include "core/command_table.h"
 #include "core/json.h"
+#include "platform/files.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"
-#include "platform/files.h"
 
 namespace norvane {
 
@@ -65,7 +65,8 @@ edit_oneclient_database(const FileLock& /*turn*/, const fs::path& database,
     Connection c;
     // No URI names: the path comes from OneClient's own settings and must stay a plain file name.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(platform::path_to_utf8(database).c_str(), &c.db, flags, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(platform::path_to_utf8(database).c_str(), &c.db, flags, nullptr) !=
+        SQLITE_OK)
         return std::unexpected("cannot open OneClient's settings: " +
                                std::string(c.db ? sqlite3_errmsg(c.db) : "out of memory"));
     sqlite3_busy_timeout(c.db, 5000);

@@ -9,7 +9,6 @@ namespace norvane {
 
 namespace {
 
-
 const std::array<std::string_view, 3>& launcher_names(Launcher launcher) {
     static const std::array<std::string_view, 3> lunar{"lunar client.exe", "lunar client",
                                                        "lunarclient"};

@@ -1,4 +1,5 @@
-// Registers the commands of this area: client detection, agent and mod files, Lunar, OneClient, backups, setup test.
+// Registers the commands of this area: client detection, agent and mod files, Lunar, OneClient,
+// backups, setup test.
 #pragma once
 
 namespace norvane {

@@ -1,9 +1,9 @@
 #include "app/update/update_commands.h"
 
-#include "core/command_table.h"
-#include "core/identity.h"
 #include "app/update/restart.h"
 #include "app/update/update_channel.h"
+#include "core/command_table.h"
+#include "core/identity.h"
 #include "core/update_mode.h"
 
 namespace norvane {

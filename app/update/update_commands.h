@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "core/command_table.h"
 #include "app/update/updater.h"
+#include "core/command_table.h"
 
 namespace norvane {
 

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <thread>
 
+#include "app/update/restart.h"
+#include "app/update/update_channel.h"
 #include "core/crash.h"
 #include "core/data_folder.h"
 #include "core/identity.h"
 #include "core/json.h"
 #include "core/task_pool.h"
-#include "app/update/restart.h"
-#include "app/update/update_channel.h"
 #include "platform/platform.h"
 #include "setup/upkeep.h"
 

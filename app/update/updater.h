@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/json.h"
 #include "app/update/minisign.h"
+#include "core/json.h"
 
 namespace norvane {
 

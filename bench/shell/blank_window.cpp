@@ -17,11 +17,17 @@ std::string g_loop;
 
 std::string latency_loop(int samples, int batch) {
     return "const samples = [];\n"
-           "for (let i = 0; i < " + std::to_string(samples) + "; i++) {\n"
+           "for (let i = 0; i < " +
+           std::to_string(samples) +
+           "; i++) {\n"
            "  const t = performance.now();\n"
-           "  for (let j = 0; j < " + std::to_string(batch) + "; j++)\n"
+           "  for (let j = 0; j < " +
+           std::to_string(batch) +
+           "; j++)\n"
            "    await window.webkit.messageHandlers.echo.postMessage('{}');\n"
-           "  samples.push((performance.now() - t) / " + std::to_string(batch) + ");\n"
+           "  samples.push((performance.now() - t) / " +
+           std::to_string(batch) +
+           ");\n"
            "}\n"
            "return JSON.stringify(samples);\n";
 }
@@ -51,8 +57,8 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer window) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     gtk_widget_show(GTK_WIDGET(window));
     if (g_latency)
-        webkit_web_view_call_async_javascript_function(view, g_loop.c_str(), -1, nullptr, nullptr, nullptr,
-                                                       nullptr, on_loop_done, nullptr);
+        webkit_web_view_call_async_javascript_function(view, g_loop.c_str(), -1, nullptr, nullptr,
+                                                       nullptr, nullptr, on_loop_done, nullptr);
 }
 
 } // namespace
@@ -60,7 +66,8 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer window) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--latency") == 0) {
         g_latency = true;
-        g_loop = latency_loop(argc > 2 ? std::atoi(argv[2]) : 400, argc > 3 ? std::atoi(argv[3]) : 25);
+        g_loop =
+            latency_loop(argc > 2 ? std::atoi(argv[2]) : 400, argc > 3 ? std::atoi(argv[3]) : 25);
     }
     gtk_init(&argc, &argv);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

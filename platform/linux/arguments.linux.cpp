@@ -2,7 +2,9 @@
 
 namespace norvane::platform {
 
-std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
+std::vector<std::string> arguments(int argc, char** argv) {
+    return {argv, argv + argc};
+}
 
 void binary_stdout() {}
 

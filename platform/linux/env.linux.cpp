@@ -10,7 +10,9 @@ std::optional<std::string> env(const char* name) {
     return std::string(value);
 }
 
-const char* os_name() { return "linux"; }
+const char* os_name() {
+    return "linux";
+}
 
 std::optional<SystemProxy> system_proxy() {
     return std::nullopt;

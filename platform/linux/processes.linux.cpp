@@ -58,7 +58,8 @@ std::vector<ProcessInfo> processes() {
         if (!info.args.empty() && !info.args[0].empty()) {
             info.name = std::filesystem::path(info.args[0]).filename().string();
         } else if (auto comm = slurp(entry.path() / "comm")) {
-            while (!comm->empty() && comm->back() == '\n') comm->pop_back();
+            while (!comm->empty() && comm->back() == '\n')
+                comm->pop_back();
             info.name = *comm;
         }
         out.push_back(std::move(info));
@@ -74,20 +75,25 @@ bool process_alive(uint32_t pid) {
 
 std::expected<void, std::string> end_process_tree(uint32_t root, bool force) {
     std::multimap<uint32_t, uint32_t> children;
-    for (const auto& p : processes()) children.emplace(p.parent, p.pid);
+    for (const auto& p : processes())
+        children.emplace(p.parent, p.pid);
     std::vector<uint32_t> tree{root};
     for (size_t i = 0; i < tree.size(); ++i) {
         auto [lo, hi] = children.equal_range(tree[i]);
-        for (auto it = lo; it != hi; ++it) tree.push_back(it->second);
+        for (auto it = lo; it != hi; ++it)
+            tree.push_back(it->second);
     }
     const int sig = force ? SIGKILL : SIGTERM;
     if (::kill(static_cast<pid_t>(root), sig) != 0)
         return std::unexpected(std::error_code(errno, std::generic_category()).message());
-    for (size_t i = 1; i < tree.size(); ++i) ::kill(static_cast<pid_t>(tree[i]), sig);
+    for (size_t i = 1; i < tree.size(); ++i)
+        ::kill(static_cast<pid_t>(tree[i]), sig);
     return {};
 }
 
-uint32_t current_pid() { return static_cast<uint32_t>(::getpid()); }
+uint32_t current_pid() {
+    return static_cast<uint32_t>(::getpid());
+}
 
 std::filesystem::path executable_path() {
     std::error_code ec;

@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -230,8 +230,7 @@ std::expected<InstanceClaim, std::string> claim_instance(std::string_view app_id
         return std::unexpected(errno_text("cannot create the instance socket"));
     }
     const mode_t old_mask = ::umask(077);
-    const int bound =
-        ::bind(listen_fd, address->get(), sizeof(address->address));
+    const int bound = ::bind(listen_fd, address->get(), sizeof(address->address));
     ::umask(old_mask);
     if (bound != 0 || ::listen(listen_fd, 8) != 0) {
         auto error = errno_text("cannot listen on " + socket_file.string());

@@ -11,12 +11,12 @@ extern char** environ;
 
 namespace norvane::platform {
 
-std::expected<pid_t, std::string> quiet_spawn(const std::string& program,
-                                              const std::vector<std::string>& args,
-                                              bool new_session) {
+std::expected<pid_t, std::string>
+quiet_spawn(const std::string& program, const std::vector<std::string>& args, bool new_session) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

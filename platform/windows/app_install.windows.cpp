@@ -27,7 +27,8 @@ std::wstring own_arguments() {
     int count = 0;
     wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::wstring out;
-    for (int i = 1; argv && i < count; ++i) out += L" " + quote_argument(argv[i]);
+    for (int i = 1; argv && i < count; ++i)
+        out += L" " + quote_argument(argv[i]);
     if (argv) ::LocalFree(argv);
     return out;
 }
@@ -36,9 +37,9 @@ std::wstring own_arguments() {
 
 // The package is the signed installer. A running program cannot be replaced on Windows, so it
 // is started in passive mode (progress shown, no questions) and told to start the app again
-// with this process's arguments when done (the installer knows its folder and program); the caller must then exit without starting
-// the app itself. The installer copy lives in the temporary folder because the download's
-// folder goes away when this returns.
+// with this process's arguments when done (the installer knows its folder and program); the caller
+// must then exit without starting the app itself. The installer copy lives in the temporary folder
+// because the download's folder goes away when this returns.
 std::expected<void, std::string> install_app_package(const fs::path& package,
                                                      const fs::path& app_folder,
                                                      const std::string& executable) {
@@ -55,8 +56,8 @@ std::expected<void, std::string> install_app_package(const fs::path& package,
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &info))
+    if (!::CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &info))
         return std::unexpected("cannot install the update: " + system_error_text(::GetLastError()));
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);

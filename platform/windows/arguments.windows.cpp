@@ -1,10 +1,10 @@
 #include "platform/arguments.h"
 #include "platform/windows/wide.windows.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <cstdio>
 
 namespace norvane::platform {
 
@@ -12,7 +12,8 @@ std::vector<std::string> arguments(int, char**) {
     int count = 0;
     wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     std::vector<std::string> out;
-    for (int i = 0; argv && i < count; ++i) out.push_back(to_utf8(argv[i]));
+    for (int i = 0; argv && i < count; ++i)
+        out.push_back(to_utf8(argv[i]));
     if (argv) ::LocalFree(argv);
     return out;
 }

@@ -20,6 +20,8 @@ std::optional<std::string> env(const char* name) {
     }
 }
 
-const char* os_name() { return "windows"; }
+const char* os_name() {
+    return "windows";
+}
 
 } // namespace norvane::platform

@@ -22,8 +22,8 @@ std::optional<std::wstring> command_line_by_query(HANDLE process) {
     ::NtQueryInformationProcess(process, command_line_class, nullptr, 0, &size);
     if (size < sizeof(UNICODE_STRING)) return std::nullopt;
     std::vector<unsigned char> buffer(size);
-    if (!NT_SUCCESS(::NtQueryInformationProcess(process, command_line_class, buffer.data(), size,
-                                                &size)))
+    if (!NT_SUCCESS(
+            ::NtQueryInformationProcess(process, command_line_class, buffer.data(), size, &size)))
         return std::nullopt;
     const auto* text = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
     return std::wstring(text->Buffer, text->Length / sizeof(wchar_t));
@@ -56,7 +56,8 @@ std::optional<std::wstring> command_line_from_peb(HANDLE process) {
 
 std::vector<std::string> command_line_args(uint32_t pid) {
     Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!process) process = Handle(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process)
+        process = Handle(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
     if (!process) return {};
     auto line = command_line_by_query(process.get());
     if (!line) line = command_line_from_peb(process.get());
@@ -66,7 +67,8 @@ std::vector<std::string> command_line_args(uint32_t pid) {
     wchar_t** argv = ::CommandLineToArgvW(line->c_str(), &count);
     if (argv == nullptr) return {};
     std::vector<std::string> args;
-    for (int i = 0; i < count; ++i) args.push_back(to_utf8(argv[i]));
+    for (int i = 0; i < count; ++i)
+        args.push_back(to_utf8(argv[i]));
     ::LocalFree(argv);
     return args;
 }
@@ -125,7 +127,9 @@ std::expected<void, std::string> end_process_tree(uint32_t root, bool force) {
     return {};
 }
 
-uint32_t current_pid() { return ::GetCurrentProcessId(); }
+uint32_t current_pid() {
+    return ::GetCurrentProcessId();
+}
 
 std::filesystem::path executable_path() {
     std::wstring path(MAX_PATH, L'\0');

@@ -17,8 +17,7 @@ struct Started {
 
 // The started process, or the system's description when it cannot be started. A program
 // without a folder part is found the way CreateProcessW finds it (PATH among others).
-std::expected<Started, std::string> quiet_spawn(const std::string& program,
-                                                const std::vector<std::string>& args,
-                                                bool new_group);
+std::expected<Started, std::string>
+quiet_spawn(const std::string& program, const std::vector<std::string>& args, bool new_group);
 
 } // namespace norvane::platform

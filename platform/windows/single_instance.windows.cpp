@@ -33,7 +33,9 @@ std::optional<std::vector<BYTE>> token_user(HANDLE process) {
     return buffer;
 }
 
-PSID sid_of(std::vector<BYTE>& user) { return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid; }
+PSID sid_of(std::vector<BYTE>& user) {
+    return reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+}
 
 std::wstring own_sid_text() {
     static const std::wstring text = [] {
@@ -94,8 +96,8 @@ struct Io {
 bool write_message(HANDLE pipe, std::string_view bytes, DWORD ms, HANDLE stop) {
     Io io;
     DWORD error = 0;
-    const BOOL ok = ::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr,
-                                &io.overlapped);
+    const BOOL ok =
+        ::WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &io.overlapped);
     auto moved = finish(pipe, io.overlapped, ok, ms, stop, error);
     return moved && *moved == bytes.size();
 }
@@ -182,7 +184,8 @@ class WindowsInstanceChannel final : public InstanceChannel {
 std::expected<std::filesystem::path, std::string> instance_folder(std::string_view app_id) {
     std::wstring temp(MAX_PATH + 1, L'\0');
     temp.resize(::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
-    if (temp.empty()) return std::unexpected("no temporary folder: " + system_error_text(::GetLastError()));
+    if (temp.empty())
+        return std::unexpected("no temporary folder: " + system_error_text(::GetLastError()));
     const std::filesystem::path folder = std::filesystem::path(temp) / to_wide(app_id);
     if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
         return std::unexpected("cannot create " + to_utf8(folder.wstring()) + ": " +
@@ -215,15 +218,16 @@ std::expected<InstanceClaim, std::string> claim_instance(std::string_view app_id
     const std::wstring pipe_name = object_name(L"\\\\.\\pipe\\", app_id);
     // FIRST_PIPE_INSTANCE: a pipe someone else made under this name is never joined.
     Handle pipe(::CreateNamedPipeW(
-        pipe_name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-        4096, 65536, 0, &security));
+        pipe_name.c_str(),
+        PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
+        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 4096,
+        65536, 0, &security));
     const DWORD error = ::GetLastError();
     ::LocalFree(descriptor);
     if (!pipe)
         return std::unexpected("cannot create the instance pipe: " + system_error_text(error));
-    return InstanceClaim{std::make_unique<WindowsInstanceChannel>(
-        std::move(mutex), std::move(pipe), std::move(on_handoff))};
+    return InstanceClaim{std::make_unique<WindowsInstanceChannel>(std::move(mutex), std::move(pipe),
+                                                                  std::move(on_handoff))};
 }
 
 bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
@@ -234,11 +238,9 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
     const auto cap = std::chrono::milliseconds(receive_timeout_ms);
     return within_handoff_budget(attempts, pause, cap, [&](std::chrono::milliseconds left) {
         // Identification only: the instance may learn who we are, never act as us.
-        Handle pipe(::CreateFileW(pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING,
-                                  FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT |
-                                      SECURITY_IDENTIFICATION,
-                                  nullptr));
+        Handle pipe(::CreateFileW(
+            pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
         if (!pipe) return false;
         DWORD mode = PIPE_READMODE_MESSAGE;
         ULONG server = 0;

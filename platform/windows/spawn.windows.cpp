@@ -5,9 +5,8 @@
 
 namespace norvane::platform {
 
-std::expected<Started, std::string> quiet_spawn(const std::string& program,
-                                                const std::vector<std::string>& args,
-                                                bool new_group) {
+std::expected<Started, std::string>
+quiet_spawn(const std::string& program, const std::vector<std::string>& args, bool new_group) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle null_in(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                  OPEN_EXISTING, 0, nullptr));
@@ -25,8 +24,7 @@ std::expected<Started, std::string> quiet_spawn(const std::string& program,
     SIZE_T size = 0;
     ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     std::vector<unsigned char> attributes(size);
-    startup.lpAttributeList =
-        reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    startup.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
     if (!::InitializeProcThreadAttributeList(startup.lpAttributeList, 1, 0, &size) ||
         !::UpdateProcThreadAttribute(startup.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                      inherited, sizeof(inherited), nullptr, nullptr))

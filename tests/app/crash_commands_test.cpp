@@ -10,7 +10,7 @@ using namespace norvane;
 namespace {
 
 class CrashCommandsTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     std::filesystem::path report() const { return data() / "crash" / "last.txt"; }
 };
 

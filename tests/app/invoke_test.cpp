@@ -9,7 +9,7 @@ using norvane::test::run_program;
 namespace {
 
 class InvokeTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     norvane::test::RunResult invoke(std::vector<std::string> args) {
         return run_program(norvane::test::built_program("norvane-invoke"), args);
     }
@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         InvokeCase{{"Get_channel"}, 2, "", "command Get_channel not found"},
         InvokeCase{{"set_channel"}, 2, "", "channel"},
         InvokeCase{{"set_auto_update", R"({"on": "yes"})"}, 2, "", "set_auto_update"},
-        InvokeCase{{"get_channel", "{broken"}, 2, "", "JSON"},
-        InvokeCase{{}, 2, "", "usage"}),
+        InvokeCase{{"get_channel", "{broken"}, 2, "", "JSON"}, InvokeCase{{}, 2, "", "usage"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(InvokeTest, ChangesPersistBetweenRuns) {
@@ -124,7 +123,8 @@ TEST(CommandRegistry, HoldsExactlyTheThirtyNineCommands) {
         ASSERT_NE(got, nullptr) << "not registered";
         EXPECT_EQ(got->runs, want.runs);
         std::vector<std::pair<std::string, norvane::ArgType>> args;
-        for (const auto& spec : got->args) args.emplace_back(spec.name, spec.type);
+        for (const auto& spec : got->args)
+            args.emplace_back(spec.name, spec.type);
         EXPECT_EQ(args, want.args);
     }
 }

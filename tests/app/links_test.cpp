@@ -10,7 +10,7 @@ using namespace norvane;
 namespace {
 
 class LinksTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     // Runs open_link with a recording opener; returns what was opened ("" for a failure).
     std::string open(const std::string& id) {
         std::string opened;
@@ -33,12 +33,13 @@ const std::string web = std::string("https://") + config::discord_web_host;
 
 TEST_F(LinksTest, TableHoldsFifteenEntriesInOrder) {
     std::vector<std::string> ids;
-    for (const auto& l : link_table()) ids.push_back(l.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{
-                       "urchin-discord", "website", "discord", "discord-server", "discord-bugs",
-                       "discord-suggestions", "discord-reports", "account-en", "account-fr",
-                       "account-es", "account-de", "account-pt", "account-ja", "account-ko",
-                       "account-zh"}));
+    for (const auto& l : link_table())
+        ids.push_back(l.id);
+    EXPECT_EQ(ids,
+              (std::vector<std::string>{"urchin-discord", "website", "discord", "discord-server",
+                                        "discord-bugs", "discord-suggestions", "discord-reports",
+                                        "account-en", "account-fr", "account-es", "account-de",
+                                        "account-pt", "account-ja", "account-ko", "account-zh"}));
     // The forms' prefix lengths hold for the configured hosts.
     EXPECT_EQ(("https://" + std::string(config::discord_short_host) + "/").size(), 19u);
     EXPECT_EQ((web + "/invite/").size(), 27u);
@@ -61,22 +62,23 @@ TEST_P(LinkOpen, OpensTheRightTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkOpen,
-    ::testing::Values(
-        LinkCase{"discord", "DiscordCanary",
-                 std::string("discord://-/invite/") + config::discord_invite},
-        LinkCase{"discord", nullptr,
-                 std::string("https://") + config::discord_short_host + "/" + config::discord_invite},
-        LinkCase{"urchin-discord", "Discord", "discord://-/invite/urchin"},
-        LinkCase{"urchin-discord", nullptr, web + "/invite/urchin"},
-        LinkCase{"discord-bugs", nullptr, web + "/channels/" + server + "/" + config::discord_bugs},
-        LinkCase{"discord-reports", "DiscordPTB",
-                 "discord://-/channels/" + server + "/" + config::discord_reports},
-        LinkCase{"discord-server", "Discord",
-                 "discord://-/channels/" + server + "/" + config::discord_general},
-        LinkCase{"website", "Discord", site + "/"},
-        LinkCase{"account-en", "Discord", site + "/account/"},
-        LinkCase{"account-ja", nullptr, site + "/ja/account/"},
-        LinkCase{"account-zh", "DiscordCanary", site + "/zh/account/"}),
+    ::testing::Values(LinkCase{"discord", "DiscordCanary",
+                               std::string("discord://-/invite/") + config::discord_invite},
+                      LinkCase{"discord", nullptr,
+                               std::string("https://") + config::discord_short_host + "/" +
+                                   config::discord_invite},
+                      LinkCase{"urchin-discord", "Discord", "discord://-/invite/urchin"},
+                      LinkCase{"urchin-discord", nullptr, web + "/invite/urchin"},
+                      LinkCase{"discord-bugs", nullptr,
+                               web + "/channels/" + server + "/" + config::discord_bugs},
+                      LinkCase{"discord-reports", "DiscordPTB",
+                               "discord://-/channels/" + server + "/" + config::discord_reports},
+                      LinkCase{"discord-server", "Discord",
+                               "discord://-/channels/" + server + "/" + config::discord_general},
+                      LinkCase{"website", "Discord", site + "/"},
+                      LinkCase{"account-en", "Discord", site + "/account/"},
+                      LinkCase{"account-ja", nullptr, site + "/ja/account/"},
+                      LinkCase{"account-zh", "DiscordCanary", site + "/zh/account/"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(LinksTest, UnknownIdsFail) {

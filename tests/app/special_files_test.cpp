@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                    // recorded for this version keeps the runs from changing anything.
                    write_text(root / "Local" / "Norvane" / "norvane-agent.jar", "agent");
                    write_text(root / "Local" / "Norvane" / "app.json",
-                              std::string(R"({"rolledBack": {"lunar": ")") +
-                                  norvane::app_version + "\"}}");
+                              std::string(R"({"rolledBack": {"lunar": ")") + norvane::app_version +
+                                  "\"}}");
                }},
         Reader{"BackupOfAppSettings", {"backup_create"}, "Local/Norvane/app.json", {}},
         Reader{"BackupToRestore",

@@ -12,7 +12,7 @@ using norvane::test::run_program;
 namespace {
 
 class CrashTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     std::filesystem::path report() const { return data() / "crash" / "last.txt"; }
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
@@ -55,13 +55,14 @@ TEST_P(CrashProbe, WritesFiveLinesAndExits101) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CrashProbe,
-    ::testing::Values(ProbeCase{"fatal", "main", "tests/core/probes/crash_probe.cpp:", "probe failure"},
-                      ProbeCase{"throw-main", "main", "unknown", "thrown on main"},
-                      ProbeCase{"throw-int", "main", "unknown", "unknown"},
-                      ProbeCase{"signal", "main", "unknown", "fatal signal SEGV"},
-                      ProbeCase{"bad-address", "main", "unknown", "fatal signal SEGV"},
-                      ProbeCase{"named-thread", "show-later", "tests/core/probes/", "from a thread"},
-                      ProbeCase{"unnamed-thread", "unnamed", "tests/core/probes/", "from a thread"}),
+    ::testing::Values(
+        ProbeCase{"fatal", "main", "tests/core/probes/crash_probe.cpp:", "probe failure"},
+        ProbeCase{"throw-main", "main", "unknown", "thrown on main"},
+        ProbeCase{"throw-int", "main", "unknown", "unknown"},
+        ProbeCase{"signal", "main", "unknown", "fatal signal SEGV"},
+        ProbeCase{"bad-address", "main", "unknown", "fatal signal SEGV"},
+        ProbeCase{"named-thread", "show-later", "tests/core/probes/", "from a thread"},
+        ProbeCase{"unnamed-thread", "unnamed", "tests/core/probes/", "from a thread"}),
     [](const auto& info) {
         std::string n = info.param.mode;
         std::replace(n.begin(), n.end(), '-', '_');
@@ -93,11 +94,13 @@ TEST_F(CrashTest, LongMessageIsCutTo3400Characters) {
     EXPECT_EQ(read_text(report()).size(), 3400u);
     // Characters, not bytes: a multi-byte message is cut on a character boundary.
     std::string wide;
-    for (int i = 0; i < 4000; ++i) wide += "é";
+    for (int i = 0; i < 4000; ++i)
+        wide += "é";
     run_program(norvane::test::built_program("crash_probe"), {"message", wide});
     const auto text = read_text(report());
     size_t chars = 0;
-    for (unsigned char ch : text) chars += (ch & 0xC0) != 0x80;
+    for (unsigned char ch : text)
+        chars += (ch & 0xC0) != 0x80;
     EXPECT_EQ(chars, 3400u);
 }
 
@@ -128,6 +131,5 @@ TEST_F(CrashTest, ShortValuesAreNotSubstituted) {
     EXPECT_NE(text.find("Error: Al was here"), std::string::npos);
     EXPECT_EQ(text.find("<user>"), std::string::npos);
 }
-
 
 } // namespace

@@ -16,7 +16,7 @@ using norvane::test::write_text;
 namespace {
 
 class PlatformTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     // A fake program on PATH that records its arguments, one per line.
     std::filesystem::path fake_program(const std::string& name) {
         auto bin = root / "bin";

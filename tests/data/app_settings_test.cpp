@@ -13,7 +13,7 @@ using norvane::test::write_text;
 namespace {
 
 class AppSettingsTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     void SetUp() override {
         TempEnvTest::SetUp();
         register_app_settings_commands(table);
@@ -55,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{R"({"overlay": "yes", "channel": "beta"})", "stable", true},
                       LoadCase{R"({"channel": "beta", "future": 1})", "beta", true},
                       LoadCase{R"({"channel": "beta", "channel": "beta"})", "stable", true},
-                      LoadCase{R"({"channel": "beta", "rolledBack": {"lunar": 1}})", "stable", true},
+                      LoadCase{R"({"channel": "beta", "rolledBack": {"lunar": 1}})", "stable",
+                               true},
                       LoadCase{R"({"channel": "beta", "manualUpdates": null})", "stable", true},
                       LoadCase{R"(["channel", "beta"])", "stable", true},
                       LoadCase{R"({"channel": "beta")", "stable", true},
-                      LoadCase{"", "stable", true},
-                      LoadCase{"\xff\xfe{}", "stable", true}),
+                      LoadCase{"", "stable", true}, LoadCase{"\xff\xfe{}", "stable", true}),
     [](const auto& info) { return "file" + std::to_string(info.index); });
 
 TEST_F(AppSettingsTest, SaveWritesTheExactFormat) {

@@ -11,8 +11,10 @@
 // fuzz-source: setup/lunar.cpp
 // fuzz-source: setup/agent_files.cpp
 // fuzz-libs: -lsqlite3
-// fuzz-sample: {"norvaneBackup":1,"at":5,"files":{"mod/norvane.json":{"a":[1,2.50]},"app/app.json":{"channel":"beta"}}}
-// fuzz-sample: {"files":{"mod/../x.json":{},"app/keys.json":{"k":1},"app/appearance.json":{"accent":"RED"}}}
+// fuzz-sample:
+// {"norvaneBackup":1,"at":5,"files":{"mod/norvane.json":{"a":[1,2.50]},"app/app.json":{"channel":"beta"}}}
+// fuzz-sample:
+// {"files":{"mod/../x.json":{},"app/keys.json":{"k":1},"app/appearance.json":{"accent":"RED"}}}
 #include <cstdlib>
 
 #include "core/json.h"
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(*restored <= 6);
     // Only the known places were written, and each holds valid JSON.
     unsigned files = 0;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
         if (!it->is_regular_file()) continue;
         const auto rel = fs::relative(it->path(), root).generic_string();
         if (rel == "local/Norvane/settings-backups/norvane-settings-1.json") continue;

@@ -1,6 +1,7 @@
 // The health-file reader: never fails on any bytes, and what it accepts holds only sane values.
 // fuzz-source: setup/health.cpp
-// fuzz-sample: {"version":"1.0.0","starts":2,"healthy":false,"jar":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}
+// fuzz-sample:
+// {"version":"1.0.0","starts":2,"healthy":false,"jar":"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}
 // fuzz-sample: {"version":"1.1.3","starts":4294967295,"healthy":true}
 #include "setup/health.h"
 #include "tests/fuzz/fuzz_support.h"

@@ -3,8 +3,10 @@
 // fuzz-source: data/stats_client.cpp
 // fuzz-source: data/http_client.cpp
 // fuzz-libs: -lcurl
-// fuzz-sample: {"players":{"0123abcd":{"status":"ok","stats":{"star":120,"fkdr":2.5,"winstreak":null}}}}
-// fuzz-sample: {"players":{"0123abcd":{"status":"error","stats":{"rank":"S","elo":1500}},"x":1},"more":[1,{"a":"b"}]}
+// fuzz-sample:
+// {"players":{"0123abcd":{"status":"ok","stats":{"star":120,"fkdr":2.5,"winstreak":null}}}}
+// fuzz-sample:
+// {"players":{"0123abcd":{"status":"error","stats":{"rank":"S","elo":1500}},"x":1},"more":[1,{"a":"b"}]}
 #include "data/stats_client.h"
 #include "tests/fuzz/fuzz_support.h"
 

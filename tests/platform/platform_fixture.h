@@ -28,8 +28,7 @@ class PlatformProcessTest : public ::testing::Test {
         // A non-ASCII folder: every path below it crosses the system boundary as UTF-8.
         const std::string name = "norvane-Jörg-李-" + std::to_string(platform::current_pid()) +
                                  "-" + std::to_string(++counter);
-        folder = std::filesystem::temp_directory_path() /
-                 std::u8string(name.begin(), name.end());
+        folder = std::filesystem::temp_directory_path() / std::u8string(name.begin(), name.end());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {

@@ -46,7 +46,8 @@ TEST_F(PlatformProcessTest, ForcedEndReachesTheWholeTree) {
     ASSERT_TRUE(wait_for_file("ids"));
     std::vector<uint32_t> children;
     std::istringstream ids(read(file("ids")));
-    for (uint32_t id; ids >> id;) children.push_back(id);
+    for (uint32_t id; ids >> id;)
+        children.push_back(id);
     ASSERT_EQ(children.size(), 2u);
     for (auto child : children) {
         started.push_back(child);

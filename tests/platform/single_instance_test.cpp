@@ -40,7 +40,8 @@ TEST_F(InstanceTest, SecondProcessHandsItsArgumentsAndFolderOver) {
     EXPECT_EQ(*status, 0) << "the handoff was not confirmed";
 
     std::unique_lock guard(lock);
-    ASSERT_TRUE(arrived.wait_for(guard, std::chrono::seconds(5), [&] { return !received.empty(); }));
+    ASSERT_TRUE(
+        arrived.wait_for(guard, std::chrono::seconds(5), [&] { return !received.empty(); }));
     ASSERT_EQ(received.size(), 1u);
     const auto& got = received[0].args;
     ASSERT_EQ(got.size(), args.size() + 1);

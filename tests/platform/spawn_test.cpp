@@ -13,7 +13,9 @@ struct ArgCase {
     std::vector<std::string> args;
 };
 
-void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ArgCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SpawnArgs : public PlatformProcessTest, public ::testing::WithParamInterface<ArgCase> {};
 
@@ -44,15 +46,14 @@ TEST_P(SpawnArgs, RoundTripWhenDetached) {
 
 INSTANTIATE_TEST_SUITE_P(
     Quoting, SpawnArgs,
-    ::testing::Values(
-        ArgCase{"plain", {"a", "b"}},
-        ArgCase{"space", {"two words", " lead", "trail "}},
-        ArgCase{"quote", {"say \"hi\"", "\"", "a\"b"}},
-        ArgCase{"backslash", {"C:\\dir\\", "a\\\\", "\\", "a\\\"b", "\\\\\""}},
-        ArgCase{"empty", {"", "x", ""}},
-        ArgCase{"tab_newline", {"a\tb", "c\nd"}},
-        ArgCase{"non_ascii", {"Jörg", "李", "C:\\Users\\Jörg\\AppData\\Roaming\\.minecraft"}},
-        ArgCase{"shell_text", {"$(x)", "a&b|c", "%PATH%", "^", "<>"}}),
+    ::testing::Values(ArgCase{"plain", {"a", "b"}},
+                      ArgCase{"space", {"two words", " lead", "trail "}},
+                      ArgCase{"quote", {"say \"hi\"", "\"", "a\"b"}},
+                      ArgCase{"backslash", {"C:\\dir\\", "a\\\\", "\\", "a\\\"b", "\\\\\""}},
+                      ArgCase{"empty", {"", "x", ""}}, ArgCase{"tab_newline", {"a\tb", "c\nd"}},
+                      ArgCase{"non_ascii",
+                              {"Jörg", "李", "C:\\Users\\Jörg\\AppData\\Roaming\\.minecraft"}},
+                      ArgCase{"shell_text", {"$(x)", "a&b|c", "%PATH%", "^", "<>"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PlatformProcessTest, ExitStatusComesBack) {

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class BackupsTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     fs::path mod() const { return roaming / ".minecraft" / "config" / "norvane"; }
     fs::path folder() const { return data() / "settings-backups"; }
 };
@@ -44,11 +44,13 @@ TEST_F(BackupsTest, CollectsInOrderAndSkipsBadFiles) {
     auto doc = parse_json_strict(text);
     ASSERT_TRUE(doc);
     std::vector<std::string> keys;
-    for (auto& [k, v] : (*doc)["files"].items()) keys.push_back(k);
+    for (auto& [k, v] : (*doc)["files"].items())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"mod/norvane.json", "mod/norvane-encounters.json",
                                               "app/app.json"}));
     std::vector<std::string> inner;
-    for (auto& [k, v] : (*doc)["files"]["mod/norvane.json"].items()) inner.push_back(k);
+    for (auto& [k, v] : (*doc)["files"]["mod/norvane.json"].items())
+        inner.push_back(k);
     EXPECT_EQ(inner, (std::vector<std::string>{"b", "a"}));
 }
 
@@ -77,7 +79,8 @@ TEST_F(BackupsTest, ListTakesTheTimeFromTheName) {
     fs::create_directories(folder() / "norvane-settings-7.json"); // folders count too
     auto list = backup_list();
     std::vector<std::pair<std::string, uint64_t>> got;
-    for (auto& e : list) got.emplace_back(e.name, e.at);
+    for (auto& e : list)
+        got.emplace_back(e.name, e.at);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, uint64_t>>{
                        {"norvane-settings-18446744073709551615.json", 18446744073709551615ull},
                        {"norvane-settings-+15.json", 15},
@@ -90,23 +93,24 @@ TEST_F(BackupsTest, ListTakesTheTimeFromTheName) {
 }
 
 TEST_F(BackupsTest, BackupsOfTheSameSecondKeepTheirNameOrder) {
-    for (const char* n : {"norvane-settings-12.json", "norvane-settings-012.json",
-                          "norvane-settings-+12.json", "norvane-settings-0012.json",
-                          "norvane-settings-13.json"})
+    for (const char* n :
+         {"norvane-settings-12.json", "norvane-settings-012.json", "norvane-settings-+12.json",
+          "norvane-settings-0012.json", "norvane-settings-13.json"})
         write_text(folder() / n, "{}");
     std::vector<std::string> names;
-    for (const auto& e : backup_list()) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"norvane-settings-13.json",
-                                               "norvane-settings-+12.json",
-                                               "norvane-settings-0012.json",
-                                               "norvane-settings-012.json",
-                                               "norvane-settings-12.json"}));
+    for (const auto& e : backup_list())
+        names.push_back(e.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"norvane-settings-13.json", "norvane-settings-+12.json",
+                                        "norvane-settings-0012.json", "norvane-settings-012.json",
+                                        "norvane-settings-12.json"}));
 }
 
 TEST_F(BackupsTest, RestoreWritesOnlyKnownTargets) {
-    write_text(folder() / "norvane-settings-1.json",
-               R"({"files": {"mod/norvane.json": {"x": 1.10}, "mod/../x.json": {}, "app/keys.json": {"k": 1},)"
-               R"( "../../evil.json": 1, "app/app.json": {"channel": "beta"}}})");
+    write_text(
+        folder() / "norvane-settings-1.json",
+        R"({"files": {"mod/norvane.json": {"x": 1.10}, "mod/../x.json": {}, "app/keys.json": {"k": 1},)"
+        R"( "../../evil.json": 1, "app/app.json": {"channel": "beta"}}})");
     auto n = backup_restore("norvane-settings-1.json");
     ASSERT_TRUE(n.has_value()) << n.error();
     EXPECT_EQ(*n, 2u);

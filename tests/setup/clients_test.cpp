@@ -378,7 +378,8 @@ TEST_F(OneClientTest, No189ClusterOrUnreadableDatabase) {
 TEST_F(OneClientTest, ReadsWhileAnotherConnectionHoldsAWriteLock) {
     make_db(folder() / "user_data.db", {{"a", agent, "1.8.9"}});
     sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open(platform::path_to_utf8(folder() / "user_data.db").c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::path_to_utf8(folder() / "user_data.db").c_str(), &writer),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer,
                            "BEGIN IMMEDIATE; UPDATE setting_profiles SET launch_args = "
                            "'-Xmx1G' WHERE name = 'a';",

@@ -39,9 +39,10 @@ TEST_P(AddAgentArgument, ReplacesEarlierAgentsAndNormalises) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddAgentArgument,
     ::testing::Values(
-        AddCase{"-Xmx3G  -javaagent:C:/old/norvane-agent.jar -XX:+UseG1GC",
-                "C:\\Users\\a\\AppData\\Local\\Norvane\\norvane-agent.jar",
-                "-Xmx3G -XX:+UseG1GC -javaagent:C:/Users/a/AppData/Local/Norvane/norvane-agent.jar"},
+        AddCase{
+            "-Xmx3G  -javaagent:C:/old/norvane-agent.jar -XX:+UseG1GC",
+            "C:\\Users\\a\\AppData\\Local\\Norvane\\norvane-agent.jar",
+            "-Xmx3G -XX:+UseG1GC -javaagent:C:/Users/a/AppData/Local/Norvane/norvane-agent.jar"},
         AddCase{"", "/d/Norvane/norvane-agent.jar", "-javaagent:/d/Norvane/norvane-agent.jar"},
         AddCase{"  \t ", "/d/norvane-agent.jar", "-javaagent:/d/norvane-agent.jar"},
         AddCase{"-javaagent:/a/norvane-agent.jar -javaagent:/b/other.jar", "/c/norvane-agent.jar",
@@ -56,18 +57,20 @@ TEST(AddAgentArgument, AnyWhiteSpaceInThePathIsRefused) {
         auto r = add_agent_argument("-Xmx1G", path);
         ASSERT_FALSE(r.has_value()) << path;
         EXPECT_EQ(r.error(),
-                  std::string("the agent path contains a space, which the client cannot read: ") + path);
+                  std::string("the agent path contains a space, which the client cannot read: ") +
+                      path);
     }
 }
 
 TEST(RemoveAgentArguments, KeepsTheRest) {
-    EXPECT_EQ(remove_agent_arguments("-Xmx3G   -javaagent:C:\\x\\norvane-agent.jar  -Dy"), "-Xmx3G -Dy");
+    EXPECT_EQ(remove_agent_arguments("-Xmx3G   -javaagent:C:\\x\\norvane-agent.jar  -Dy"),
+              "-Xmx3G -Dy");
     EXPECT_EQ(remove_agent_arguments("  -Xmx3G\t\t-Dy "), "-Xmx3G -Dy");
     EXPECT_EQ(remove_agent_arguments("-javaagent:/x/norvane-agent.jar"), "");
 }
 
 class LunarTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     void SetUp() override {
         TempEnvTest::SetUp();
         write_text(root / "resources" / "norvane-agent.jar", "agent bytes v1");
@@ -82,7 +85,9 @@ protected:
     size_t backup_count() const {
         std::error_code ec;
         size_t n = 0;
-        for (auto it = fs::directory_iterator(backups(), ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+        for (auto it = fs::directory_iterator(backups(), ec); !ec && it != fs::directory_iterator();
+             ++it)
+            ++n;
         return n;
     }
     std::string agent_arg() const {
@@ -96,9 +101,10 @@ TEST_F(LunarTest, EnableAddsJvmArgsAtTheEndWhenMissing) {
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_TRUE(r->starts_with("Norvane added to Lunar. Backup: " + backups().string() +
                                "/lunar-launcher-"));
-    EXPECT_EQ(read_text(settings()), "{\n  \"settings\": {\n    \"a\": 1,\n    \"b\": [\n      true\n"
-                                     "    ],\n    \"jvmArgs\": \"" + agent_arg() +
-                                         "\"\n  },\n  \"tail\": null\n}");
+    EXPECT_EQ(read_text(settings()),
+              "{\n  \"settings\": {\n    \"a\": 1,\n    \"b\": [\n      true\n"
+              "    ],\n    \"jvmArgs\": \"" +
+                  agent_arg() + "\"\n  },\n  \"tail\": null\n}");
     EXPECT_EQ(read_text(data() / "norvane-agent.jar"), "agent bytes v1");
     // The backup holds the file exactly as it was.
     const auto backup = fs::path(r->substr(std::string("Norvane added to Lunar. Backup: ").size()));
@@ -120,10 +126,12 @@ TEST_F(LunarTest, OtherMembersComeBackUnchanged) {
                             "18446744073709551615", "-9223372036854775808", "ü漢😀"})
         EXPECT_NE(text.find(raw), std::string::npos) << raw << " in\n" << text;
     std::vector<std::string> keys;
-    for (auto& [k, v] : doc->items()) keys.push_back(k);
+    for (auto& [k, v] : doc->items())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"z", "settings", "a"}));
     std::vector<std::string> inner;
-    for (auto& [k, v] : (*doc)["settings"].items()) inner.push_back(k);
+    for (auto& [k, v] : (*doc)["settings"].items())
+        inner.push_back(k);
     EXPECT_EQ(inner, (std::vector<std::string>{"jvmArgs", "f", "e", "g", "h", "i", "j"}));
     EXPECT_EQ((*doc)["a"], "\"quoted\"\n");
     EXPECT_EQ((*doc)["settings"]["jvmArgs"], "-Xmx3G " + agent_arg());
@@ -131,12 +139,16 @@ TEST_F(LunarTest, OtherMembersComeBackUnchanged) {
 
 TEST_F(LunarTest, EnableTwiceKeepsOneAgentArgument) {
     write_text(settings(), R"({"settings": {"jvmArgs": "-Xmx3G"}})");
-    ASSERT_TRUE(edit_lunar_settings(settings(), backups(),
-                                    [&](std::string_view a) { return add_agent_argument(a, "/n/norvane-agent.jar"); }, 100)
-                    .has_value());
-    ASSERT_TRUE(edit_lunar_settings(settings(), backups(),
-                                    [&](std::string_view a) { return add_agent_argument(a, "/n/norvane-agent.jar"); }, 101)
-                    .has_value());
+    ASSERT_TRUE(
+        edit_lunar_settings(
+            settings(), backups(),
+            [&](std::string_view a) { return add_agent_argument(a, "/n/norvane-agent.jar"); }, 100)
+            .has_value());
+    ASSERT_TRUE(
+        edit_lunar_settings(
+            settings(), backups(),
+            [&](std::string_view a) { return add_agent_argument(a, "/n/norvane-agent.jar"); }, 101)
+            .has_value());
     EXPECT_EQ((*parse_json_strict(read_text(settings())))["settings"]["jvmArgs"],
               "-Xmx3G -javaagent:/n/norvane-agent.jar");
     EXPECT_TRUE(fs::exists(backups() / "lunar-launcher-100.json"));
@@ -172,9 +184,12 @@ TEST_P(LunarBadFile, FailsWithoutTouchingAnything) {
 INSTANTIATE_TEST_SUITE_P(
     Files, LunarBadFile,
     ::testing::Values(
-        BadFileCase{R"([1, 2])", "Lunar's settings file has an unexpected format; nothing was changed"},
-        BadFileCase{R"({"settings": "x"})", "Lunar's settings file has an unexpected format; nothing was changed"},
-        BadFileCase{R"({"other": {}})", "Lunar's settings file has an unexpected format; nothing was changed"},
+        BadFileCase{R"([1, 2])",
+                    "Lunar's settings file has an unexpected format; nothing was changed"},
+        BadFileCase{R"({"settings": "x"})",
+                    "Lunar's settings file has an unexpected format; nothing was changed"},
+        BadFileCase{R"({"other": {}})",
+                    "Lunar's settings file has an unexpected format; nothing was changed"},
         BadFileCase{R"({"settings": {)", "Lunar's settings are not valid JSON: "}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -208,9 +223,9 @@ TEST_F(LunarTest, DataFolderWithASpaceInstallsTheAgentButChangesNothing) {
 TEST_F(LunarTest, BackupFolderThatCannotBeCreatedStopsTheEdit) {
     write_text(settings(), R"({"settings": {"jvmArgs": "-Dz"}})");
     write_text(root / "blocked", ""); // a file where the folder must go
-    auto r = edit_lunar_settings(settings(), root / "blocked" / "b", [](std::string_view) {
-        return std::expected<std::string, std::string>("-Dq");
-    }, 6);
+    auto r = edit_lunar_settings(
+        settings(), root / "blocked" / "b",
+        [](std::string_view) { return std::expected<std::string, std::string>("-Dq"); }, 6);
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().starts_with("cannot create the backup folder: ")) << r.error();
     EXPECT_EQ(read_text(settings()), R"({"settings": {"jvmArgs": "-Dz"}})");

@@ -42,7 +42,8 @@ std::map<std::string, std::string> profiles(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(platform::path_to_utf8(file).c_str(), &db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name, launch_args, memory, java_path FROM setting_profiles", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT name, launch_args, memory, java_path FROM setting_profiles", -1,
+                       &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
         auto text = [&](int i) {
             auto t = sqlite3_column_text(st, i);
@@ -56,7 +57,7 @@ std::map<std::string, std::string> profiles(const fs::path& file) {
 }
 
 class OneClientTest : public norvane::test::TempEnvTest {
-protected:
+  protected:
     void SetUp() override {
         TempEnvTest::SetUp();
         write_text(root / "resources" / "norvane-agent.jar", "agent");
@@ -72,7 +73,8 @@ protected:
     static constexpr const char* rows =
         "INSERT INTO setting_profiles VALUES ('a', '-Xmx2G', 2048, '/j'), ('b', NULL, 1024, NULL),"
         " ('c', '-Xmx1G', 512, '/k');"
-        "INSERT INTO clusters VALUES (1, 'one', '1.8.9', 'a', x'00'), (2, 'two', '1.8.9', 'a', NULL),"
+        "INSERT INTO clusters VALUES (1, 'one', '1.8.9', 'a', x'00'), (2, 'two', '1.8.9', 'a', "
+        "NULL),"
         " (3, 'three', '1.8.9', 'b', NULL), (4, 'modern', '1.20.1', 'c', NULL);";
 };
 
@@ -99,9 +101,9 @@ TEST_F(OneClientTest, BackupIsTakenEvenWhenThereIsNo189Instance) {
     make_database(db(), "INSERT INTO setting_profiles VALUES ('c', '-Xmx1G', 1, NULL);"
                         "INSERT INTO clusters VALUES (4, 'modern', '1.20.1', 'c', NULL);");
     write_text(db().string() + "-wal", "");
-    auto r = edit_oneclient_database(db(), data() / "backups", [](std::string_view a) {
-        return add_agent_argument(a, "/x/norvane-agent.jar");
-    }, 77);
+    auto r = edit_oneclient_database(
+        db(), data() / "backups",
+        [](std::string_view a) { return add_agent_argument(a, "/x/norvane-agent.jar"); }, 77);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "No 1.8.9 instance in OneClient yet: create one, then come back here.");
     EXPECT_TRUE(fs::exists(data() / "backups" / "oneclient-user_data-77.db"));
@@ -112,9 +114,9 @@ TEST_F(OneClientTest, BackupIsTakenEvenWhenThereIsNo189Instance) {
 TEST_F(OneClientTest, SpaceInTheAgentPathChangesNoProfile) {
     make_database(db(), rows);
     const auto before = profiles(db());
-    auto r = edit_oneclient_database(db(), data() / "backups", [](std::string_view a) {
-        return add_agent_argument(a, "/my games/norvane-agent.jar");
-    }, 5);
+    auto r = edit_oneclient_database(
+        db(), data() / "backups",
+        [](std::string_view a) { return add_agent_argument(a, "/my games/norvane-agent.jar"); }, 5);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "the agent path contains a space, which the client cannot read: "
                          "/my games/norvane-agent.jar");
@@ -126,10 +128,13 @@ TEST_F(OneClientTest, FailureHalfwayRollsEveryProfileBack) {
     make_database(db(), rows);
     const auto before = profiles(db());
     int calls = 0;
-    auto r = edit_oneclient_database(db(), data() / "backups", [&](std::string_view a) -> std::expected<std::string, std::string> {
-        if (++calls == 2) return std::unexpected("second profile fails");
-        return std::string(a) + " -Dx";
-    }, 5);
+    auto r = edit_oneclient_database(
+        db(), data() / "backups",
+        [&](std::string_view a) -> std::expected<std::string, std::string> {
+            if (++calls == 2) return std::unexpected("second profile fails");
+            return std::string(a) + " -Dx";
+        },
+        5);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(profiles(db()), before);
@@ -147,8 +152,7 @@ TEST_F(OneClientTest, MissingOrBrokenDatabase) {
     set_env("APPDATA", std::nullopt);
     EXPECT_EQ(oneclient_disable().error(), "cannot find OneClient's settings on this system");
     set_env("LOCALAPPDATA", std::nullopt);
-    EXPECT_EQ(oneclient_enable().error(),
-              "cannot find your local app data folder on this system");
+    EXPECT_EQ(oneclient_enable().error(), "cannot find your local app data folder on this system");
 }
 
 TEST_F(OneClientTest, BackupFailuresStopBeforeTheDatabaseIsOpened) {
@@ -221,17 +225,19 @@ TEST_P(OneClientLockTest, ConcurrentWriter) {
     const auto before = profiles(db());
     const auto ready = root / "locked";
     const std::string script = "BEGIN IMMEDIATE;\nUPDATE accounts SET username = 'Alex';\n"
-                               ".shell touch " + ready.string() + "\n.shell sleep " +
-                               std::to_string(hold_seconds) + "\nROLLBACK;\n";
+                               ".shell touch " +
+                               ready.string() + "\n.shell sleep " + std::to_string(hold_seconds) +
+                               "\nROLLBACK;\n";
     write_text(root / "hold.sql", script);
-    auto holder = platform::spawn_detached("sh", {"-c", "sqlite3 '" + db().string() + "' < '" + (root / "hold.sql").string() + "'"});
+    auto holder = platform::spawn_detached(
+        "sh", {"-c", "sqlite3 '" + db().string() + "' < '" + (root / "hold.sql").string() + "'"});
     ASSERT_TRUE(holder.has_value());
     for (int i = 0; i < 500 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));
-    auto r = edit_oneclient_database(db(), data() / "backups", [](std::string_view a) {
-        return add_agent_argument(a, "/x/norvane-agent.jar");
-    }, 9);
+    auto r = edit_oneclient_database(
+        db(), data() / "backups",
+        [](std::string_view a) { return add_agent_argument(a, "/x/norvane-agent.jar"); }, 9);
     if (hold_seconds < 5) {
         ASSERT_TRUE(r.has_value()) << r.error();
         EXPECT_EQ(profiles(db())["a"], "-Xmx2G -javaagent:/x/norvane-agent.jar|2048|/j");
@@ -245,7 +251,8 @@ TEST_P(OneClientLockTest, ConcurrentWriter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, OneClientLockTest, ::testing::Values(2, 7),
-                         [](const auto& info) { return "hold" + std::to_string(info.param) + "s"; });
+INSTANTIATE_TEST_SUITE_P(Holds, OneClientLockTest, ::testing::Values(2, 7), [](const auto& info) {
+    return "hold" + std::to_string(info.param) + "s";
+});
 
 } // namespace

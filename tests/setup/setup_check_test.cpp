@@ -153,21 +153,25 @@ TEST_F(SetupCheckTest, OneClientGroupSitsBetweenLunarAndForge) {
         "CREATE TABLE setting_profiles (name TEXT PRIMARY KEY, launch_args TEXT);"
         "CREATE TABLE clusters (id INTEGER PRIMARY KEY, mc_version TEXT, setting_profile_name "
         "TEXT);"
-        "INSERT INTO setting_profiles VALUES ('pvp', '" + agent + "'), ('plain', '-Xmx2G'),"
-        " ('modern', '" + agent + "');"
+        "INSERT INTO setting_profiles VALUES ('pvp', '" +
+        agent +
+        "'), ('plain', '-Xmx2G'),"
+        " ('modern', '" +
+        agent +
+        "');"
         "INSERT INTO clusters (mc_version, setting_profile_name) VALUES ('1.8.9', 'pvp'),"
         " ('1.8.9', 'plain'), ('1.20.4', 'modern');";
     ASSERT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(conn);
-    health("health-fabric.json", Json{{"version", "1.0.0"}, {"jar", *file_sha256(resources / agent_jar_name)}},
+    health("health-fabric.json",
+           Json{{"version", "1.0.0"}, {"jar", *file_sha256(resources / agent_jar_name)}},
            std::chrono::minutes(5) + std::chrono::seconds(1));
 
     auto checks = run();
-    EXPECT_EQ(ids(checks),
-              (std::vector<std::string>{"lunarInstalled", "lunarEnabled", "agentFile", "lunarRan",
-                                        "lunarLoaded", "oneclientEnabled", "oneclientRan",
-                                        "oneclientLoaded", "forgeInstalled", "forgeMod",
-                                        "forgeRan", "forgeLoaded", "server"}));
+    EXPECT_EQ(ids(checks), (std::vector<std::string>{
+                               "lunarInstalled", "lunarEnabled", "agentFile", "lunarRan",
+                               "lunarLoaded", "oneclientEnabled", "oneclientRan", "oneclientLoaded",
+                               "forgeInstalled", "forgeMod", "forgeRan", "forgeLoaded", "server"}));
     EXPECT_FALSE(find(checks, "oneclientEnabled").ok) << "the plain profile has no agent";
     EXPECT_FALSE(find(checks, "oneclientEnabled").fixable);
     const Check ran = find(checks, "oneclientRan");

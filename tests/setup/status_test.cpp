@@ -112,10 +112,10 @@ TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) 
     set_env("LOCALAPPDATA", (root / "Ann Lee" / "Local").string());
     auto spaced = invoke("agent_install");
     ASSERT_TRUE(spaced) << spaced.error();
-    EXPECT_EQ(*spaced, "\"-javaagent:" +
-                           (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar")
-                               .generic_string() +
-                           "\"");
+    EXPECT_EQ(*spaced,
+              "\"-javaagent:" +
+                  (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").generic_string() +
+                  "\"");
 
     fs::remove(resources / "norvane-agent.jar");
     auto missing = invoke("agent_install");

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/app_settings.h"
 #include "core/update_mode.h"
+#include "data/app_settings.h"
 #include "tests/setup/helpers.h"
 
 namespace norvane {

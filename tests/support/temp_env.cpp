@@ -16,7 +16,8 @@ void TempEnvTest::SetUp() {
     local = root / "Local";
     roaming = root / "Roaming";
     home = root / "home";
-    for (const auto& d : {local, roaming, home}) std::filesystem::create_directories(d);
+    for (const auto& d : {local, roaming, home})
+        std::filesystem::create_directories(d);
     set_env("LOCALAPPDATA", platform::path_to_utf8(local));
     set_env("APPDATA", platform::path_to_utf8(roaming));
     set_env("USERPROFILE", platform::path_to_utf8(home));

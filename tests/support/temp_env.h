@@ -13,32 +13,32 @@ namespace norvane::test {
 
 // Sets or unsets an environment variable for the life of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, std::optional<std::string> value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
 
 // Fixture: fresh folder per test; LOCALAPPDATA, APPDATA, USERPROFILE and HOME point inside it.
 class TempEnvTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Unsets (nullopt) or changes one variable until the test ends.
     void set_env(const char* name, std::optional<std::string> value);
 
-    std::filesystem::path root;        // the temporary folder
-    std::filesystem::path local;       // LOCALAPPDATA
-    std::filesystem::path roaming;     // APPDATA
-    std::filesystem::path home;        // USERPROFILE and HOME
+    std::filesystem::path root;    // the temporary folder
+    std::filesystem::path local;   // LOCALAPPDATA
+    std::filesystem::path roaming; // APPDATA
+    std::filesystem::path home;    // USERPROFILE and HOME
     std::filesystem::path data() const { return local / "Norvane"; }
 
-private:
+  private:
     std::vector<std::unique_ptr<ScopedEnv>> envs_;
 };
 

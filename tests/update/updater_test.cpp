@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data/app_settings.h"
 #include "app/update/update_channel.h"
 #include "app/update/update_commands.h"
+#include "data/app_settings.h"
 #include "tests/fixtures/loopback_server.h"
 #include "tests/fixtures/update_signing.h"
 
@@ -200,11 +200,11 @@ TEST_F(UpdaterTest, TwoInstallsAtOnceBothLeaveAWholeNewApp) {
     {
         std::vector<std::jthread> installs;
         for (auto& answer : answers)
-            installs.emplace_back([&] {
-                answer = install_found_update(false, source(), app, [&] { ++restarts; });
-            });
+            installs.emplace_back(
+                [&] { answer = install_found_update(false, source(), app, [&] { ++restarts; }); });
     }
-    for (const auto& answer : answers) EXPECT_TRUE(answer) << answer.error();
+    for (const auto& answer : answers)
+        EXPECT_TRUE(answer) << answer.error();
     EXPECT_EQ(restarts, 2);
     expect_new_app_alone();
 }

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         docs[d] = norvane::Json::object();
         docs[d]["which"] = d;
         auto& rows = docs[d]["rows"] = norvane::Json::array();
-        for (int i = 0; i < 4000; ++i) rows.push_back({{"i", i}, {"text", std::string(20, 'a' + d)}});
+        for (int i = 0; i < 4000; ++i)
+            rows.push_back({{"i", i}, {"text", std::string(20, 'a' + d)}});
     }
     for (unsigned long n = 0;; ++n) {
         if (!norvane::atomic_json_write(argv[1], docs[n % 2])) return 1;

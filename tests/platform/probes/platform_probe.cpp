@@ -41,7 +41,9 @@ void publish(const std::string& file, const std::string& bytes) {
     fs::rename(part, target);
 }
 
-void sleep_a_minute() { std::this_thread::sleep_for(std::chrono::seconds(60)); }
+void sleep_a_minute() {
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+}
 
 } // namespace
 
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
 
     if (mode == "args") {
         std::string bytes;
-        for (const auto& v : values) bytes.append(v).push_back('\0');
+        for (const auto& v : values)
+            bytes.append(v).push_back('\0');
         publish(file, bytes);
         return 0;
     }

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/task_pool.h"
 #include "app/update/update_run.h"
+#include "core/task_pool.h"
 #include "core/update_mode.h"
 
 int main() {
