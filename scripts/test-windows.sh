@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under wine: every test program in build-windows/tests, then
-# the installer's round trip. One wine prefix inside build-windows/, one wine server for the
-# whole run; the user folders point at a sandbox. Prints a table; fails if anything fails.
+# Runs the Windows build's tests under wine: every test program in build-windows/tests, the
+# Linux/Windows parity of norvane-invoke (needs build/ too), then the installer's round trip.
+# One wine prefix inside build-windows/, one wine server for the whole run; the user folders
+# point at a sandbox. Prints a table; fails if anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 out=$(pwd)/build-windows
@@ -68,6 +69,14 @@ for program in "$out"/tests/*_test.exe; do
     grep -E '^\[  FAILED  \]|Failure|error' "$logs/$name.log" | head -20 >&2
   fi
 done
+
+start=$SECONDS
+if tests/windows/parity.sh "$(pwd)" "$out" "$sandbox" >"$logs/parity.log" 2>&1; then
+  record parity pass "$(tail -1 "$logs/parity.log")" $((SECONDS - start))
+else
+  record parity FAIL "$(tail -1 "$logs/parity.log") (build-windows/test-logs/parity.log)" $((SECONDS - start))
+  grep '^FAIL' "$logs/parity.log" >&2
+fi
 
 start=$SECONDS
 if [ -f "$out/webview2-test/norvane-shell-wine.exe" ]; then

@@ -19,10 +19,7 @@ std::optional<fs::path> resources_override;
 
 // Plain copy, replacing whatever file is at the target.
 std::expected<void, std::string> copy_over(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) return std::unexpected(os_error_text(ec));
-    return {};
+    return platform::copy_file_over(source, target);
 }
 
 // Which step of a copy through the temporary sibling failed, and the system's text.
@@ -42,11 +39,9 @@ std::expected<void, CopyFailure> copy_through_temp(const fs::path& source, const
         if (!fs::is_directory(fs::symlink_status(temp, ec))) fs::remove(temp, ec);
         return std::unexpected(CopyFailure{true, copied.error()});
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return std::unexpected(CopyFailure{false, os_error_text(ec)});
+    if (auto replaced = platform::replace_file(temp, target); !replaced) {
+        fs::remove(temp, ec);
+        return std::unexpected(CopyFailure{false, replaced.error()});
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "core/text_case.h"
 #include "setup/clients.h"
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/folder_listing.h"
 
@@ -11,7 +12,7 @@ namespace norvane {
 std::optional<fs::path> appdata_folder() {
     auto appdata = platform::env("APPDATA");
     if (!appdata) return std::nullopt;
-    return fs::path(*appdata);
+    return platform::path_from_utf8(*appdata);
 }
 
 std::optional<fs::path> default_game_folder() {

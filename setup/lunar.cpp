@@ -6,6 +6,7 @@
 #include "core/data_folder.h"
 #include "core/json.h"
 #include "core/json_lossless.h"
+#include "platform/files.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"
@@ -123,10 +124,10 @@ edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_
 
     const fs::path backup =
         backups_folder / ("lunar-launcher-" + std::to_string(seconds) + ".json");
-    if (auto done = write_file_atomic(turn, backup, *text, backup.string() + ".tmp"); !done)
+    if (auto done = write_file_atomic(turn, backup, *text, fs::path(backup) += ".tmp"); !done)
         return std::unexpected("cannot back up Lunar's settings: " + done.error());
 
-    const fs::path temp = file.string() + ".norvane-tmp";
+    const fs::path temp = fs::path(file) += ".norvane-tmp";
     if (auto written = write_temp_file(turn, temp, dump_pretty_lossless(doc), mode); !written)
         return std::unexpected("cannot write Lunar's settings: " + written.error());
     if (auto replaced = rename_over(temp, file); !replaced)

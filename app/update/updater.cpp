@@ -117,7 +117,7 @@ std::expected<void, std::string> Updater::download_and_install(const UpdateOffer
     const fs::path package = folder.path() / "package";
     HttpClientOptions options{std::chrono::minutes(15), app_user_agent, true};
     const HttpClient client = HttpClient::create_or_fallback(options);
-    auto status = client.download(offer.url, package.string());
+    auto status = client.download(offer.url, package);
     if (!status) return std::unexpected("cannot download the update: " + status.error());
     if (*status < 200 || *status > 299)
         return std::unexpected("cannot download the update: the server answered with status " +

@@ -1,6 +1,5 @@
 #include "setup/oneclient.h"
 
-#include <csignal>
 #include <map>
 #include <thread>
 
@@ -8,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/agent_files.h"
 #include "tests/support/temp_env.h"
@@ -22,7 +22,7 @@ namespace {
 void make_database(const fs::path& file, const std::string& rows_sql) {
     fs::create_directories(file.parent_path());
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::path_to_utf8(file).c_str(), &db), SQLITE_OK);
     const std::string schema =
         "CREATE TABLE setting_profiles (name TEXT PRIMARY KEY, launch_args TEXT, memory INTEGER,"
         " java_path TEXT);"
@@ -40,7 +40,7 @@ void make_database(const fs::path& file, const std::string& rows_sql) {
 std::map<std::string, std::string> profiles(const fs::path& file) {
     std::map<std::string, std::string> out;
     sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3_open(platform::path_to_utf8(file).c_str(), &db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT name, launch_args, memory, java_path FROM setting_profiles", -1,
                        &st, nullptr);
@@ -68,7 +68,8 @@ class OneClientTest : public norvane::test::TempEnvTest {
         TempEnvTest::TearDown();
     }
     fs::path db() const { return roaming / "Polyfrost" / "OneClient" / "user_data.db"; }
-    std::string agent() const { return "-javaagent:" + (data() / "norvane-agent.jar").string(); }
+    // Forward slashes on every system (checked by the agent argument's own tests).
+    std::string agent() const { return agent_jvm_argument(data() / "norvane-agent.jar"); }
     static constexpr const char* rows =
         "INSERT INTO setting_profiles VALUES ('a', '-Xmx2G', 2048, '/j'), ('b', NULL, 1024, NULL),"
         " ('c', '-Xmx1G', 512, '/k');"
@@ -209,7 +210,7 @@ TEST_F(OneClientTest, RefusesWhileTheLauncherRuns) {
         "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.";
     EXPECT_EQ(oneclient_enable().error(), sentence);
     EXPECT_EQ(oneclient_disable().error(), sentence);
-    ::kill(static_cast<pid_t>(*pid), SIGKILL);
+    (void)platform::end_process_tree(*pid, /*force=*/true);
     EXPECT_EQ(profiles(db()), before);
     EXPECT_FALSE(fs::exists(data() / "norvane-agent.jar")) << "nothing is installed either";
     EXPECT_FALSE(fs::exists(data() / "backups"));

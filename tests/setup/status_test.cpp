@@ -106,19 +106,21 @@ TEST_F(StatusTest, ClientRunningRejectsAMissingOrMistypedTarget) {
 TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) {
     auto plain = invoke("agent_install");
     ASSERT_TRUE(plain) << plain.error();
-    EXPECT_EQ(*plain, "-javaagent:" + (data() / "norvane-agent.jar").string());
+    // Forward slashes on every system: the JVM argument's form.
+    EXPECT_EQ(*plain, "-javaagent:" + (data() / "norvane-agent.jar").generic_string());
 
     set_env("LOCALAPPDATA", (root / "Ann Lee" / "Local").string());
     auto spaced = invoke("agent_install");
     ASSERT_TRUE(spaced) << spaced.error();
-    EXPECT_EQ(*spaced, "\"-javaagent:" +
-                           (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").string() +
-                           "\"");
+    EXPECT_EQ(*spaced,
+              "\"-javaagent:" +
+                  (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").generic_string() +
+                  "\"");
 
     fs::remove(resources / "norvane-agent.jar");
     auto missing = invoke("agent_install");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "cannot install the agent: No such file or directory");
+    EXPECT_EQ(missing.error(), "cannot install the agent: " + test::missing_file_text());
 }
 
 TEST_F(StatusTest, ForgeInstallThroughTheTable) {

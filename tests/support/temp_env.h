@@ -55,6 +55,10 @@ struct RunResult {
 };
 RunResult run_program(const std::string& program, const std::vector<std::string>& args);
 
+// The system's own sentence for a file that does not exist, as the code under test passes it on
+// ("No such file or directory" on Linux; Windows words it its own way).
+std::string missing_file_text();
+
 // A built program of ours (norvane-invoke, a probe) by name.
 std::string built_program(const std::string& name);
 
