@@ -149,7 +149,7 @@ test('notifications: kinds, empty text, at most four and the error prefix', asyn
     await p.page.evaluate(() => {
       window.norvane.toast('');
       window.norvane.toast('one', 'ok');
-      window.norvane.say('two');
+      window.norvane.toast('two');
       window.norvane.toast('three', 'info');
       window.norvane.error('cannot find Lunar Client on this system');
     });
