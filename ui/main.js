@@ -4,11 +4,10 @@
 //
 // window.norvane
 //   tr(key, vars)              text of a key in the current language (i18n.t; the key itself without i18n)
-//   toast(text, kind) / say    notification; kind "" | "ok" | "error" | "info"; empty text shows nothing
-//   notify(text, kind)         same as toast
+//   toast(text, kind)          notification; kind "" | "ok" | "error" | "info"; empty text shows nothing
 //   error(sentence)            red notification: translated "Error:", a space, the sentence
 //   pill(card, state, key)     status chip inside card (element or id) -> state + text of key
-//   showView(name, animate)    show a page (animate defaults to true); show is the same
+//   showView(name, animate)    show a page (animate defaults to true)
 //   view                       the view name shown now
 //   views                      the view names of the page, in sidebar order
 //   onShow(view, fn)           fn(true) when the view is shown, fn(false) when it is left; at start
@@ -16,7 +15,6 @@
 //   invoke(cmd, args)          window.bridge.invoke; rejects with the error sentence
 //   attempt(cmd, args)         invoke; on failure shows the error notification and resolves undefined
 //   refresh()                  status refresh: invoke "status", keep it, render(); failure -> error toast
-//   refreshStatus()            same as refresh
 //   render()                   redraw from the last status (runs the onStatus hooks)
 //   onStatus(fn)               fn(status) on every render; status is null until the first answer
 //   status                     the last status (or null)
@@ -456,19 +454,15 @@
   window.norvane = {
     tr,
     toast,
-    say: toast,
-    notify: toast,
     error,
     pill,
     showView,
-    show: showView,
     get view() { return state.view; },
     get views() { return viewNames(); },
     onShow,
     invoke,
     attempt,
     refresh,
-    refreshStatus: refresh,
     render,
     onStatus(fn) { hooks.status.push(fn); },
     get status() { return state.status; },

@@ -149,7 +149,7 @@ test('notifications: kinds, empty text, at most four and the error prefix', asyn
     await p.page.evaluate(() => {
       window.norvane.toast('');
       window.norvane.toast('one', 'ok');
-      window.norvane.say('two');
+      window.norvane.toast('two');
       window.norvane.toast('three', 'info');
       window.norvane.error('cannot find Lunar Client on this system');
     });
@@ -173,7 +173,10 @@ test('notifications: kinds, empty text, at most four and the error prefix', asyn
 test('a notification closes after 5 s, but not while hovered, then 5 s after the pointer leaves', async () => {
   await withPage({ clock: true, frameOnly: true }, async (p) => {
     await p.page.evaluate(() => { window.norvane.toast('stays while hovered'); window.norvane.toast('goes by itself'); });
+    // The entry animation runs on real time; hovering mid-slide can miss the box.
+    await p.page.waitForFunction(() => document.getAnimations().length === 0);
     await p.page.hover('#toasts .toast:first-child');
+    await p.page.waitForFunction(() => document.querySelector('#toasts .toast:first-child').matches(':hover'));
     await p.page.clock.runFor(5200);
     assert.deepEqual(await toastTexts(p.page), ['stays while hovered']);
     await p.page.clock.runFor(20000);
