@@ -15,7 +15,7 @@ std::optional<std::string> read_file(const fs::path& file, size_t limit) {
 }
 
 std::string os_error_text(const std::error_code& ec) {
-    return ec.message();
+    return platform::error_code_text(ec);
 }
 
 FileLock take_write_turn(const fs::path& target) {

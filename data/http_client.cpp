@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace norvane {
@@ -206,7 +207,7 @@ std::expected<long, std::string> HttpClient::download(const std::string& url,
                                                       const std::filesystem::path& file) const {
     // A stream opened from the path itself: wide on Windows, so any user name works.
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return std::unexpected("cannot write " + file.string());
+    if (!out) return std::unexpected("cannot write " + platform::path_to_utf8(file));
     std::lock_guard lock(handle_->mutex);
     CURL* curl = handle_->curl;
     if (!curl) return std::unexpected("cannot start the HTTP client");
@@ -224,7 +225,7 @@ std::expected<long, std::string> HttpClient::download(const std::string& url,
     out.close();
     const bool closed = !out.fail();
     if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
-    if (!closed) return std::unexpected("cannot write " + file.string());
+    if (!closed) return std::unexpected("cannot write " + platform::path_to_utf8(file));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return status;

@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace norvane::platform {
+
+// The system's own sentence for an error code, whether it came from the C library (errno
+// values, as the standard library reports most file errors) or from the system itself.
+std::string error_code_text(const std::error_code& ec);
 
 // The whole content of a regular file, reading at most `limit` bytes. Opening never waits on a
 // special file (a FIFO, a device): anything but a regular file fails, as does a file past the

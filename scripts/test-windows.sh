@@ -2,8 +2,11 @@
 # Runs the Windows build's tests under wine: every test program in build-windows/tests, the
 # Linux/Windows parity of norvane-invoke (needs build/ too), then the installer's round trip.
 # One wine prefix inside build-windows/, one wine server for the whole run; the user folders
-# point at a sandbox. Prints a table; fails if anything fails.
+# point at a sandbox. Prints a table; fails if anything fails. An argument runs only the
+# parts whose names contain it (for example: scripts/test-windows.sh concurrent_writers).
 set -uo pipefail
+only=${1:-}
+wanted() { [ -z "$only" ] || [[ "$1" == *"$only"* ]]; }
 cd "$(dirname "$0")/.."
 out=$(pwd)/build-windows
 if [ ! -d "$out/tests" ]; then
@@ -57,6 +60,7 @@ record() { # name, result, detail, seconds
 for program in "$out"/tests/*_test.exe; do
   [ -e "$program" ] || continue
   name=$(basename "$program" .exe)
+  wanted "$name" || continue
   start=$SECONDS
   (cd "$out/tests" && timeout 600 "$wine" "$program" --gtest_color=no) >"$logs/$name.log" 2>&1
   rc=$?
@@ -71,7 +75,8 @@ for program in "$out"/tests/*_test.exe; do
 done
 
 start=$SECONDS
-if tests/windows/parity.sh "$(pwd)" "$out" "$sandbox" >"$logs/parity.log" 2>&1; then
+if ! wanted parity; then :
+elif tests/windows/parity.sh "$(pwd)" "$out" "$sandbox" >"$logs/parity.log" 2>&1; then
   record parity pass "$(tail -1 "$logs/parity.log")" $((SECONDS - start))
 else
   record parity FAIL "$(tail -1 "$logs/parity.log") (build-windows/test-logs/parity.log)" $((SECONDS - start))
@@ -79,7 +84,7 @@ else
 fi
 
 start=$SECONDS
-if [ -f "$out/webview2-test/norvane-shell-wine.exe" ]; then
+if [ -f "$out/webview2-test/norvane-shell-wine.exe" ] && wanted webview2-shell; then
   if tests/windows/webview2_test.sh "$out" "$sandbox" >"$logs/webview2.log" 2>&1; then
     record webview2-shell pass "$(tail -1 "$logs/webview2.log")" $((SECONDS - start))
   else
@@ -89,7 +94,8 @@ if [ -f "$out/webview2-test/norvane-shell-wine.exe" ]; then
 fi
 
 start=$SECONDS
-if tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then
+if ! wanted installer; then :
+elif tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then
   record installer pass "$(tail -1 "$logs/installer.log")" $((SECONDS - start))
 else
   record installer FAIL "$(tail -1 "$logs/installer.log") (build-windows/test-logs/installer.log)" $((SECONDS - start))

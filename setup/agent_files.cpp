@@ -100,7 +100,7 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
 }
 
 std::string agent_jvm_argument(const fs::path& installed_agent) {
-    std::string path = installed_agent.string();
+    std::string path = platform::path_to_utf8(installed_agent);
     for (char& c : path)
         if (c == '\\') c = '/';
     std::string argument = "-javaagent:" + path;
@@ -113,7 +113,7 @@ std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
     auto entries = list_folder(mods_folder);
     if (!entries) return std::unexpected(entries.error());
     for (const auto& entry : *entries) {
-        if (!is_norvane_jar_name(entry.filename().string())) continue;
+        if (!is_norvane_jar_name(platform::path_to_utf8(entry.filename()))) continue;
         std::error_code ec;
         fs::remove(entry, ec);
         if (ec)
@@ -151,7 +151,7 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     const fs::path name = parts.back();
     parts.pop_back();
     if (parts != components(*appdata)) return std::unexpected(not_listed);
-    if (!name.string().starts_with(".minecraft")) return std::unexpected(not_listed);
+    if (!platform::path_to_utf8(name).starts_with(".minecraft")) return std::unexpected(not_listed);
     auto app_mod = resolve_app_copy(mod_jar_name);
     if (!app_mod) return std::unexpected(app_mod.error());
     if (!is_folder(folder)) return std::unexpected(game_dir + " is not a folder");
@@ -160,7 +160,7 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     if (ec) return std::unexpected("cannot create the mods folder: " + os_error_text(ec));
     auto installed = install_mod(folder / "mods", *app_mod);
     if (!installed) return std::unexpected(installed.error());
-    return "Installed: " + installed->string();
+    return "Installed: " + platform::path_to_utf8(*installed);
 }
 
 fs::path temp_copy_path(const fs::path& target) {
@@ -173,8 +173,9 @@ std::expected<void, std::string> atomic_copy(const fs::path& source, const fs::p
     auto copied = copy_through_temp(source, target);
     if (copied) return {};
     if (copied.error().copying)
-        return std::unexpected("cannot copy " + source.string() + ": " + copied.error().error);
-    return std::unexpected("cannot replace " + target.string() +
+        return std::unexpected("cannot copy " + platform::path_to_utf8(source) + ": " +
+                               copied.error().error);
+    return std::unexpected("cannot replace " + platform::path_to_utf8(target) +
                            " (is the game running?): " + copied.error().error);
 }
 

@@ -50,7 +50,7 @@ void remove_stale_backup_temps(const std::filesystem::path& backups_folder) {
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(backups_folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::path_to_utf8(it->path().filename());
         if (name.starts_with("lunar-launcher-") && name.ends_with(".json.tmp") &&
             it->is_regular_file(ec)) {
             std::error_code ignored;
@@ -160,7 +160,7 @@ std::expected<std::string, std::string> lunar_enable() {
     auto edited = edit_launcher(lunar_steps, true);
     if (!edited) return std::unexpected(edited.error());
     (void)update_lunar_forge_copies(); // best effort: the agent alone is enough for Lunar
-    return "Norvane added to Lunar. Backup: " + edited->backup.string();
+    return "Norvane added to Lunar. Backup: " + platform::path_to_utf8(edited->backup);
 }
 
 std::expected<std::string, std::string> lunar_disable() {

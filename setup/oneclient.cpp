@@ -133,7 +133,7 @@ const LauncherSteps oneclient_steps{
 std::expected<std::string, std::string> oneclient_enable() {
     auto edited = edit_launcher(oneclient_steps, true);
     if (!edited) return std::unexpected(edited.error());
-    return "Norvane added to OneClient. Backup: " + edited->backup.string();
+    return "Norvane added to OneClient. Backup: " + platform::path_to_utf8(edited->backup);
 }
 
 std::expected<std::string, std::string> oneclient_disable() {

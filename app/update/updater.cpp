@@ -38,7 +38,7 @@ class DownloadFolder {
 
 AppLocation current_app_location() {
     const fs::path exe = platform::executable_path();
-    return {exe.parent_path(), exe.filename().string()};
+    return {exe.parent_path(), platform::path_to_utf8(exe.filename())};
 }
 
 std::vector<std::string> update_platform_keys(std::string_view os, std::string_view arch) {

@@ -12,6 +12,10 @@
 
 namespace norvane::platform {
 
+std::string error_code_text(const std::error_code& ec) {
+    return ec.message();
+}
+
 namespace {
 
 std::string error_text(int code) {

@@ -1,14 +1,44 @@
 #include "platform/files.h"
 #include "platform/windows/wide.windows.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include <bcrypt.h>
 
 namespace norvane::platform {
 
 namespace fs = std::filesystem;
+
+std::string error_code_text(const std::error_code& ec) {
+    // libstdc++ reports most file errors as errno values even here; the player should read the
+    // same sentence as from a failing Win32 call, not the C library's English.
+    if (ec.category() == std::system_category()) return system_error_text(ec.value());
+    if (ec.category() != std::generic_category()) return ec.message();
+    static const std::pair<int, DWORD> codes[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EPERM, ERROR_ACCESS_DENIED},
+        {EEXIST, ERROR_ALREADY_EXISTS},
+        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+        {ENOSPC, ERROR_DISK_FULL},
+        {EBUSY, ERROR_BUSY},
+        {EROFS, ERROR_WRITE_PROTECT},
+        {EINVAL, ERROR_INVALID_PARAMETER},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {EXDEV, ERROR_NOT_SAME_DEVICE},
+        {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+        {ENOTDIR, ERROR_DIRECTORY},
+    };
+    for (const auto& [errno_value, win32] : codes)
+        if (ec.value() == errno_value) return system_error_text(win32);
+    return ec.message();
+}
 
 std::expected<std::string, std::string> read_regular_file(const fs::path& file, size_t limit) {
     // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so it can be told apart from a missing file.
@@ -124,18 +154,52 @@ std::string path_to_utf8(const fs::path& path) {
     return to_utf8(path.native());
 }
 
+namespace {
+
+// Windows 10 1709 and later: a rename with POSIX semantics replaces a target that readers
+// hold open with FILE_SHARE_DELETE (ours do); they keep reading the old content.
+DWORD rename_posix(const fs::path& from, const fs::path& to) {
+    Handle source(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!source) return ::GetLastError();
+    const std::wstring& name = to.native();
+    const size_t name_bytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(info->FileName, name.data(), name_bytes);
+    constexpr auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22); // FileRenameInfoEx
+    if (!::SetFileInformationByHandle(source.get(), rename_info_ex, info,
+                                      static_cast<DWORD>(buffer.size())))
+        return ::GetLastError();
+    return 0;
+}
+
+} // namespace
+
 std::expected<void, std::string> replace_file(const fs::path& from, const fs::path& to) {
-    // A reader that has the target open (another of our processes, for a moment) makes the
-    // replace fail with access denied; unlike POSIX rename it does not go through. Such reads
-    // are short: try again for up to a second before passing the failure on.
-    DWORD err = 0;
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    DWORD err = rename_posix(from, to);
+    if (err == 0) {
+        // The rename is in the folder's metadata; flushing the folder needs a handle to it.
+        Handle folder(::CreateFileW(to.parent_path().c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (folder) ::FlushFileBuffers(folder.get());
+        return {};
+    }
+    // Older systems (and wine) refuse that rename: a reader holding the target open, even for
+    // a moment, then makes the replace fail with access denied. Reads are short: try again,
+    // often at first, for up to five seconds before passing the failure on.
+    for (int attempt = 0; attempt < 600; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};
         err = ::GetLastError();
         if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) break;
-        ::Sleep(20);
+        ::Sleep(attempt < 100 ? 0 : 10);
     }
     return std::unexpected(system_error_text(err));
 }

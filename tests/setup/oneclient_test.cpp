@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/agent_files.h"
+#include "tests/setup/helpers.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -165,7 +166,7 @@ TEST_F(OneClientTest, BackupFailuresStopBeforeTheDatabaseIsOpened) {
     write_text(root / "blocked", "x");
     auto no_folder = edit_oneclient_database(db(), root / "blocked" / "backups", edit, 3);
     ASSERT_FALSE(no_folder.has_value());
-    EXPECT_EQ(no_folder.error(), "Not a directory");
+    EXPECT_EQ(no_folder.error(), os_error_text(std::make_error_code(std::errc::not_a_directory)));
 
     // A folder where the backup copy goes.
     write_text(data() / "backups" / "oneclient-user_data-4.db" / "inside", "x");
@@ -193,24 +194,18 @@ TEST_F(OneClientTest, ADatabaseThatCannotBeWrittenIsNotSaved) {
 TEST_F(OneClientTest, RefusesWhileTheLauncherRuns) {
     make_database(db(), rows);
     const auto before = profiles(db());
-    // A real process whose executable is named like OneClient's launcher.
-    fs::create_directories(root / "bin");
-    fs::copy_file("/bin/sleep", root / "bin" / "oneclient_app");
-    auto pid = platform::spawn_detached((root / "bin" / "oneclient_app").string(), {"30"});
-    ASSERT_TRUE(pid.has_value());
-    bool seen = false;
-    for (int i = 0; i < 250 && !seen; ++i) {
-        // Right after the start it may still carry the test's name.
-        for (const auto& p : platform::processes())
-            seen = seen || (p.pid == *pid && p.name == "oneclient_app");
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(seen);
+    // A real process whose executable is named like OneClient's launcher on each system.
+#ifdef _WIN32
+    const std::string name = "OneClient_App.exe";
+#else
+    const std::string name = "oneclient_app";
+#endif
+    test::SpawnedProcess launcher(test::sleeper_named(root / "bin", name), {"30"});
+    ASSERT_TRUE(launcher.wait_until_named(name));
     const char* sentence =
         "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.";
     EXPECT_EQ(oneclient_enable().error(), sentence);
     EXPECT_EQ(oneclient_disable().error(), sentence);
-    (void)platform::end_process_tree(*pid, /*force=*/true);
     EXPECT_EQ(profiles(db()), before);
     EXPECT_FALSE(fs::exists(data() / "norvane-agent.jar")) << "nothing is installed either";
     EXPECT_FALSE(fs::exists(data() / "backups"));
@@ -224,14 +219,11 @@ TEST_P(OneClientLockTest, ConcurrentWriter) {
     make_database(db(), rows);
     const auto before = profiles(db());
     const auto ready = root / "locked";
-    const std::string script = "BEGIN IMMEDIATE;\nUPDATE accounts SET username = 'Alex';\n"
-                               ".shell touch " +
-                               ready.string() + "\n.shell sleep " + std::to_string(hold_seconds) +
-                               "\nROLLBACK;\n";
-    write_text(root / "hold.sql", script);
-    auto holder = platform::spawn_detached(
-        "sh", {"-c", "sqlite3 '" + db().string() + "' < '" + (root / "hold.sql").string() + "'"});
-    ASSERT_TRUE(holder.has_value());
+    auto holder =
+        platform::spawn_detached(test::built_program("sqlite_holder"),
+                                 {platform::path_to_utf8(db()), platform::path_to_utf8(ready),
+                                  std::to_string(hold_seconds)});
+    ASSERT_TRUE(holder.has_value()) << holder.error();
     for (int i = 0; i < 500 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));

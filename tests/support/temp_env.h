@@ -62,4 +62,9 @@ std::string missing_file_text();
 // A built program of ours (norvane-invoke, a probe) by name.
 std::string built_program(const std::string& name);
 
+// The sleeper probe reachable as folder/name, so that the system lists its process under that
+// executable name: a symbolic link on Linux (a process is named after the path it ran), a copy
+// on Windows (after its file; the name should end in ".exe" there).
+std::string sleeper_named(const std::filesystem::path& folder, const std::string& name);
+
 } // namespace norvane::test

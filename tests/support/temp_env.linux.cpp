@@ -76,4 +76,10 @@ std::string missing_file_text() {
     return std::generic_category().message(ENOENT);
 }
 
+std::string sleeper_named(const std::filesystem::path& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(built_program("norvane_sleeper"), folder / name);
+    return (folder / name).string();
+}
+
 } // namespace norvane::test

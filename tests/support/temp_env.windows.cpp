@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/windows/wide.windows.h"
 
 namespace norvane::test {
@@ -81,6 +82,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
 std::string missing_file_text() {
     return platform::system_error_text(ERROR_FILE_NOT_FOUND);
+}
+
+std::string sleeper_named(const std::filesystem::path& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    const auto copy = folder / platform::path_from_utf8(name);
+    std::filesystem::copy_file(platform::path_from_utf8(built_program("norvane_sleeper")), copy);
+    return platform::path_to_utf8(copy);
 }
 
 } // namespace norvane::test
