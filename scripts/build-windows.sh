@@ -15,11 +15,11 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DNORVANE_WINDOWS_DEPS="$out/deps" \
   -DNORVANE_SHELL=ON "${launcher[@]}" >/dev/null
 
-# The backend: norvane-invoke.exe with resources/ (both jars) beside it, every area's test
+# The app (norvane.exe) and norvane-invoke.exe with resources/ (both jars) beside it, every area's test
 # programs and the probes they start; the WebView2 backend, with the SDK's WebView2Loader.dll
 # copied beside the programs at configure time; and, in webview2-test/ (never shipped), the
 # stand-in runtime with the shell built on it.
-targets=(norvane-invoke norvane_agent_jar norvane_forge_jar backend_tests
+targets=(norvane norvane-invoke norvane_agent_jar norvane_forge_jar backend_tests
          norvane_shell_webview2 norvane-shell-wine)
 cmake --build "$out" -j"${NORVANE_JOBS:-2}" --target "${targets[@]}"
 
