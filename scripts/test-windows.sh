@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under wine: every test program in build-windows/tests, the
-# Linux/Windows parity of norvane-invoke (needs build/ too), then the installer's round trip.
+# Linux/Windows parity of norvane-invoke (needs build/ too), the installer's round trip and the
+# signed update flow.
 # One wine prefix inside build-windows/, one wine server for the whole run; the user folders
 # point at a sandbox. Prints a table; fails if anything fails. An argument runs only the
 # parts whose names contain it (for example: scripts/test-windows.sh concurrent_writers).
@@ -100,6 +101,15 @@ elif tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>
 else
   record installer FAIL "$(tail -1 "$logs/installer.log") (build-windows/test-logs/installer.log)" $((SECONDS - start))
   grep '^FAIL' "$logs/installer.log" >&2
+fi
+
+start=$SECONDS
+if ! wanted update-flow; then :
+elif tests/windows/update_flow.sh "$out" "$sandbox" >"$logs/update-flow.log" 2>&1; then
+  record update-flow pass "$(tail -1 "$logs/update-flow.log")" $((SECONDS - start))
+else
+  record update-flow FAIL "$(tail -1 "$logs/update-flow.log") (build-windows/test-logs/update-flow.log)" $((SECONDS - start))
+  grep '^FAIL' "$logs/update-flow.log" >&2
 fi
 
 echo
