@@ -67,8 +67,9 @@ for program in "$out"/tests/*_test.exe; do
   rc=$?
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
   if [ $rc -eq 0 ] && [ -n "$passed" ]; then
-    record "$name" pass "$passed tests" $((SECONDS - start))
+    record "$name" pass "$passed tests${skipped:+, $skipped skipped (Linux-only or no JVM)}" $((SECONDS - start))
   else
     record "$name" FAIL "exit $rc, ${failed:-?} failed (build-windows/test-logs/$name.log)" $((SECONDS - start))
     grep -E '^\[  FAILED  \]|Failure|error' "$logs/$name.log" | head -20 >&2
