@@ -47,6 +47,14 @@ class SpawnedProcess {
     uint32_t pid_ = 0;
 };
 
+// True where no JVM can be started: the Windows build under wine. Linux always has one, so a
+// missing JVM there still fails the tests that need it.
+inline bool no_jvm_here() {
+    static const bool none = std::string_view(platform::os_name()) == "windows" &&
+                             run_program("java", {"-version"}).status == -1;
+    return none;
+}
+
 // Fixture with a resources folder of fake app copies ("agent v2" / "mod v2" bytes).
 class AppCopiesTest : public TempEnvTest {
   protected:

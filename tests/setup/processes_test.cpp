@@ -133,16 +133,28 @@ TEST_P(RunningLauncherTest, ARunningLauncherIsSeen) {
     EXPECT_EQ(std::find(forge.begin(), forge.end(), launcher.pid()), forge.end());
 }
 
+// The executable names each system lists (Windows keeps the extension).
 INSTANTIATE_TEST_SUITE_P(
     Launchers, RunningLauncherTest,
+#ifdef _WIN32
+    ::testing::Values(LauncherCase{"Lunar Client.exe", Launcher::Lunar, "lunar"},
+                      LauncherCase{"OneClient_App.exe", Launcher::OneClient, "oneclient"})
+#else
     ::testing::Values(LauncherCase{"lunarclient", Launcher::Lunar, "lunar"},
                       LauncherCase{"Lunar Client", Launcher::Lunar, "lunar"},
                       LauncherCase{"oneclient", Launcher::OneClient, "oneclient"},
-                      LauncherCase{"OneClient_App.exe", Launcher::OneClient, "oneclient"}));
+                      LauncherCase{"OneClient_App.exe", Launcher::OneClient, "oneclient"})
+#endif
+);
 
 TEST_F(RealProcessTest, SleeperUnderAnotherNameIsNoLauncher) {
-    SpawnedProcess other(sleeper_named("lunarclient-helper"), {"120"});
-    ASSERT_TRUE(other.wait_until_named("lunarclient-helper"));
+#ifdef _WIN32
+    const std::string name = "lunarclient-helper.exe";
+#else
+    const std::string name = "lunarclient-helper";
+#endif
+    SpawnedProcess other(sleeper_named(name), {"120"});
+    ASSERT_TRUE(other.wait_until_named(name));
     for (const char* target : {"lunar", "oneclient", "forge"}) {
         const auto ids = matching_client_processes(target);
         EXPECT_EQ(std::find(ids.begin(), ids.end(), other.pid()), ids.end()) << target;
@@ -150,6 +162,7 @@ TEST_F(RealProcessTest, SleeperUnderAnotherNameIsNoLauncher) {
 }
 
 TEST_F(RealProcessTest, JavaMentioningLunarAndForgeIsLunarNotForge) {
+    if (test::no_jvm_here()) GTEST_SKIP() << "no JVM on this system";
     const std::string sleeper =
         std::string(NORVANE_SOURCE_DIR) + "/tests/setup/probes/Sleeper.java";
     SpawnedProcess game("java", {"-Dgame.dir=/home/a/.lunarclient/offline/1.8.9", "-Dlaunch=forge",
@@ -162,6 +175,7 @@ TEST_F(RealProcessTest, JavaMentioningLunarAndForgeIsLunarNotForge) {
 }
 
 TEST_F(RealProcessTest, JavaMentioningForgeOnlyIsForge) {
+    if (test::no_jvm_here()) GTEST_SKIP() << "no JVM on this system";
     const std::string sleeper =
         std::string(NORVANE_SOURCE_DIR) + "/tests/setup/probes/Sleeper.java";
     SpawnedProcess game("java",

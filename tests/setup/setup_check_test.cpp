@@ -147,7 +147,7 @@ TEST_F(SetupCheckTest, OneClientGroupSitsBetweenLunarAndForge) {
     const auto db = roaming / "Polyfrost" / "OneClient" / "user_data.db";
     fs::create_directories(db.parent_path());
     sqlite3* conn = nullptr;
-    ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::path_to_utf8(db).c_str(), &conn), SQLITE_OK);
     const std::string agent = "-javaagent:" + (data() / agent_jar_name).string();
     const std::string sql =
         "CREATE TABLE setting_profiles (name TEXT PRIMARY KEY, launch_args TEXT);"
@@ -298,6 +298,7 @@ class SetupCheckWithAgent : public SetupCheckTest {
 };
 
 TEST_F(SetupCheckWithAgent, LoadedInLunarThenRepairedAfterTheAppAgentChanges) {
+    if (test::no_jvm_here()) GTEST_SKIP() << "no JVM on this system";
     install_lunar(true);
     ASSERT_TRUE(install_agent(agent_install_failed));
     // A Lunar launch: the agent knows it by Lunar's folder on the command line.
