@@ -18,9 +18,9 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # The app (norvane.exe) and norvane-invoke.exe with resources/ (both jars) beside it, every area's test
 # programs and the probes they start; the WebView2 backend, with the SDK's WebView2Loader.dll
 # copied beside the programs at configure time; and, in webview2-test/ (never shipped), the
-# stand-in runtime with the shell built on it.
+# stand-in runtime the test runs norvane.exe against.
 targets=(norvane norvane-invoke norvane_agent_jar norvane_forge_jar backend_tests
-         norvane_shell_webview2 norvane-shell-wine)
+         norvane_shell_webview2 webview2_stand_in)
 cmake --build "$out" -j"${NORVANE_JOBS:-2}" --target "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")

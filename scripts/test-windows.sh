@@ -86,7 +86,7 @@ else
 fi
 
 start=$SECONDS
-if [ -f "$out/webview2-test/norvane-shell-wine.exe" ] && wanted webview2-shell; then
+if [ -f "$out/webview2-test/WebView2Loader.dll" ] && wanted webview2-shell; then
   if tests/windows/webview2_test.sh "$out" "$sandbox" >"$logs/webview2.log" 2>&1; then
     record webview2-shell pass "$(tail -1 "$logs/webview2.log")" $((SECONDS - start))
   else

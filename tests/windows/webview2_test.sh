@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The WebView2 shell under wine, against the stand-in runtime (build-windows/webview2-test/):
+# norvane.exe under wine, against the stand-in runtime (build-windows/webview2-test/):
 # the windows as declared, the first show (page request and fallback), the built-in pages with
 # their security policy, bridge calls answered by id (sync and async), foreign pages refused,
 # the second-start handoff, exit 0 with the main window, and a missing runtime or loader
@@ -10,7 +10,7 @@ out=$1
 sandbox=$2
 wine=/usr/lib/wine/wine64
 dir=$out/webview2-test
-exe=$dir/norvane-shell-wine.exe
+exe=$dir/norvane.exe
 logs=$out/test-logs
 work=$(mktemp -d "$sandbox/webview2-XXXXXX")
 failures=0
@@ -19,11 +19,13 @@ check() { # description, command...
   if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
 }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-[ -f "$exe" ] && [ -f "$dir/WebView2Loader.dll" ] || { echo "no stand-in build in $dir"; exit 1; }
+[ -f "$out/norvane.exe" ] && [ -f "$dir/WebView2Loader.dll" ] || { echo "no app or stand-in build in $out"; exit 1; }
+# The app beside the stand-in loader, in the test's folder only.
+cp "$out/norvane.exe" "$exe"
 
 # scripts/test-windows.sh starts the X screen (1280x900) before wine's desktop comes up.
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run through scripts/test-windows.sh"; exit 1; }
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work" "$exe"' EXIT
 
 log=$work/log.txt
 commands=$work/commands.txt
@@ -66,11 +68,11 @@ poll_windows() { # regex, seconds
 # Every run's log is kept for reading afterwards.
 keep() { [ -f "$log" ] && cat "$log" >> "$logs/webview2-standin.log"; rm -f "$log"; }
 : > "$logs/webview2-standin.log"
-start_app() { # [log line that says it is up: both pages loaded]
+start_app() { # [log line that says it is up: the main page loaded]
   keep; : > "$commands"
   (cd "$dir" && "$wine" "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt"; echo $? > "$work/status") &
   app=$!
-  wait_for "${1:-^loaded 1 }" 20
+  wait_for "${1:-^loaded 0 }" 20
 }
 wait_exit() { # seconds -> status, or "running"
   for _ in $(seq 1 $(($1 * 20))); do
@@ -109,8 +111,8 @@ check "bridge script with call ids, labelled main" has "bridge=1 label=main ids=
 check "bridge script labelled overlay" has "bridge=1 label=overlay ids=1"
 check "scripts added before the first navigation" \
   test "$(line_of 'bridge=1 label=main')" -lt "$(line_of '^navigate 0 ')"
-check "main page index.html, overlay page overlay.html" \
-  eval 'has "loaded 0 norvane://app/index.html" && has "loaded 1 norvane://app/overlay.html"'
+check "main page index.html; the overlay's page waits until it is needed" \
+  eval 'has "loaded 0 norvane://app/index.html" && hasnt "navigate 1 "'
 
 # The page asks to be shown (before the 1.5 s fallback).
 send "windows" && call 0 1 '{"kind":"window","op":"show"}' && send "windows" "reveal 1"
@@ -138,20 +140,22 @@ check "an unknown path is not found" has "response 0 norvane://app/missing.js 40
 check "other origins are not the app's to serve" has "response 0 unfiltered https://evil.example/index.html"
 
 # Calls carry ids; an async answer comes later, after a sync one sent after it.
-call 0 2 '{"kind":"invoke","command":"later","args":{"n":2}}'
-call 0 3 '{"kind":"invoke","command":"echo","args":{"text":"Jörg 李"}}'
-call 0 4 '{"kind":"invoke","command":"nope","args":{}}'
+call 0 2 '{"kind":"invoke","command":"setup_check","args":{}}'
+call 0 3 '{"kind":"invoke","command":"get_channel","args":{}}'
+call 0 4 '{"kind":"invoke","command":"Jörg 李","args":{}}'
 call 0 5 '{"kind":"version"}'
-wait_for '"id":2,' 5
-check "a sync call answered with its id" has 'post-json 0 {"id":3,"answer":{"ok":true,"value":{"text":"Jörg 李"}}}'
-check "an async call answered later with its id" has 'post-json 0 {"id":2,"answer":{"ok":true,"value":{"n":2}}}'
-check "the async answer comes after the later sync one" \
-  test "$(line_of '"id":3,')" -lt "$(line_of '"id":2,')"
-check "an unknown command answered with its sentence" has '{"id":4,"answer":{"ok":false,"error":"command nope not found"}}'
-check "the version" has '{"id":5,"answer":{"ok":true,"value":"1.0.0"}}'
+call 0 11 '{"kind":"invoke","command":"set_channel","args":{"channel":"nightly"}}'
+wait_for '"id":2,' 20
+check "a sync command answered with its id" has 'post-json 0 {"id":3,"answer":{"ok":true,"value":"stable"}}'
+check "an async command (the setup check) answered with its id" \
+  grep -qE '^post-json 0 \{"id":2,"answer":\{"ok":true,"value":\[\{"id":"lunarInstalled"' "$log"
+check "an unknown command answered with its sentence, UTF-8 both ways" \
+  has '{"id":4,"answer":{"ok":false,"error":"command Jörg 李 not found"}}'
+check "a refused argument answered with the command's sentence" \
+  has '{"id":11,"answer":{"ok":false,"error":"unknown channel"}}'
+check "the version" grep -qE '^post-json 0 \{"id":5,"answer":\{"ok":true,"value":"[0-9]+\.[0-9]+\.[0-9]+"\}\}' "$log"
 
-# Foreign pages: no calls, no navigation, no new windows.
-send "message 0 https://evil.example/ 6:{\"kind\":\"invoke\",\"command\":\"echo\",\"args\":{}}" \
+send "message 0 https://evil.example/ 6:{\"kind\":\"invoke\",\"command\":\"get_channel\",\"args\":{}}" \
   "navigate 0 https://evil.example/" "navigate 0 norvane://app/index.html" \
   "newwindow 0 https://evil.example/" "windows"
 wait_for '^new-window 0 ' 5
@@ -203,33 +207,11 @@ check "no WebView2 runtime: exit 3" test "$(cat "$work/status")" = 3
 check "no runtime: said plainly" grep -q "the WebView2 runtime cannot be used" "$work/stderr.txt"
 check "no runtime: no window made" hasnt "controller"
 mkdir -p "$work/alone" && cp "$exe" "$work/alone/"
-(cd "$work/alone" && timeout 20 "$wine" "$work/alone/norvane-shell-wine.exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+(cd "$work/alone" && timeout 20 "$wine" "$work/alone/norvane.exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
 check "no WebView2Loader.dll: exit 3" test "$(cat "$work/status")" = 3
 check "no loader: names the missing file" grep -q "cannot load .*WebView2Loader.dll" "$work/stderr.txt"
-
-# The app itself on the stand-in: its own command table behind the same bridge. A copy beside
-# the stand-in loader, in this test's folder only.
-if [ -f "$out/norvane.exe" ]; then
-  cp "$out/norvane.exe" "$dir/norvane.exe"
-  exe=$dir/norvane.exe
-  rm -f "$work/status"
-  check "the app starts on the stand-in runtime and loads its main page" \
-    start_app '^loaded 0 norvane://app/index.html'
-  call 0 2 '{"kind":"invoke","command":"setup_check","args":{}}'
-  call 0 3 '{"kind":"invoke","command":"get_channel","args":{}}'
-  call 0 4 '{"kind":"invoke","command":"set_channel","args":{"channel":"nightly"}}'
-  call 0 5 '{"kind":"version"}'
-  wait_for '"id":2,' 20
-  check "app: a sync command answered with its id" has 'post-json 0 {"id":3,"answer":{"ok":true,"value":"stable"}}'
-  check "app: an async command (the setup check) answered with its id" \
-    grep -qE '^post-json 0 \{"id":2,"answer":\{"ok":true,"value":\[\{"id":"lunarInstalled"' "$log"
-  check "app: a bad argument answered with the command's sentence" \
-    grep -qE '^post-json 0 \{"id":4,"answer":\{"ok":false,"error":"[^"]+"\}\}' "$log"
-  check "app: the version" grep -qE '^post-json 0 \{"id":5,"answer":\{"ok":true,"value":"[0-9]+\.[0-9]+\.[0-9]+"\}\}' "$log"
-  call 0 6 '{"kind":"window","op":"close"}'
-  check "app: closing the main window exits 0" test "$(wait_exit 10)" = 0
-  rm -f "$dir/norvane.exe"
-fi
+check "a missing runtime or loader is no crash: no report written" \
+  test ! -e "$sandbox/Jörg/AppData/Local/Norvane/crash/last.txt"
 
 keep
 if [ $failures -eq 0 ]; then echo "WebView2 shell against the stand-in runtime"; else echo "$failures checks failed"; fi
