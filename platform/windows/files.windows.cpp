@@ -34,6 +34,7 @@ std::string error_code_text(const std::error_code& ec) {
         {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
         {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
         {ENOTDIR, ERROR_DIRECTORY},
+        {EISDIR, ERROR_DIRECTORY},
     };
     for (const auto& [errno_value, win32] : codes)
         if (ec.value() == errno_value) return system_error_text(win32);

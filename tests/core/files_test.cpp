@@ -1,7 +1,11 @@
 // Whole-file reads that never wait on special files and stop at their limit; UTF-8 helpers.
 #include <chrono>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,7 +21,19 @@ namespace fs = std::filesystem;
 class ReadWholeFile : public test::TempEnvTest {};
 
 TEST_F(ReadWholeFile, OnlyRegularFilesWithinTheLimit) {
-    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    // Each system's special files: one nobody writes to (a read would wait forever) and an
+    // endless device.
+#ifdef _WIN32
+    const fs::path pipe = L"\\\\.\\pipe\\norvane-test-" + std::to_wstring(::GetCurrentProcessId());
+    HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096,
+                                       4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const fs::path device = L"\\\\.\\NUL";
+#else
+    const fs::path pipe = root / "fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path device = "/dev/zero";
+#endif
     fs::create_directories(root / "folder");
     test::write_text(root / "ten", "0123456789");
     struct Case {
@@ -28,10 +44,10 @@ TEST_F(ReadWholeFile, OnlyRegularFilesWithinTheLimit) {
     const Case cases[] = {
         {root / "ten", 10, ""},
         {root / "ten", 9, "the file is too large"},
-        {root / "fifo", 1 << 20, "not a regular file"},
-        {"/dev/zero", 1 << 20, "not a regular file"},
-        {root / "folder", 1 << 20, "Is a directory"},
-        {root / "missing", 1 << 20, "No such file or directory"},
+        {pipe, 1 << 20, "not a regular file"},
+        {device, 1 << 20, "not a regular file"},
+        {root / "folder", 1 << 20, os_error_text(std::make_error_code(std::errc::is_a_directory))},
+        {root / "missing", 1 << 20, test::missing_file_text()},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -45,9 +61,15 @@ TEST_F(ReadWholeFile, OnlyRegularFilesWithinTheLimit) {
             EXPECT_EQ(text.error(), c.error) << c.file;
         }
     }
+#ifdef _WIN32
+    ::CloseHandle(server);
+#endif
 }
 
-TEST_F(ReadWholeFile, ALinkToADeviceIsNotFollowedIntoIt) {
+TEST_F(ReadWholeFile, ALinkToADeviceIsNotFollowedIntoItLinuxOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need a privilege on Windows, and wine makes none";
+#endif
     fs::create_symlink("/dev/zero", root / "app.json");
     EXPECT_FALSE(read_file(root / "app.json", small_file_limit).has_value());
 }
