@@ -1,18 +1,12 @@
 #include <random>
 #include <thread>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 #include "tests/support/temp_env.h"
-
-extern char** environ;
 
 using namespace norvane;
 
@@ -23,36 +17,18 @@ class AtomicWriteTest : public norvane::test::TempEnvTest {};
 // A writer killed at any moment leaves either no target or a whole, parseable one.
 TEST_F(AtomicWriteTest, KilledWriterNeverLeavesAHalfFile) {
     const auto program = norvane::test::built_program("atomic_writer");
-    const auto target = (root / "nested" / "doc.json").string();
+    const auto target = root / "nested" / "doc.json";
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delay_us(0, 30000);
     int whole_files = 0;
     for (int round = 0; round < 40; ++round) {
-        pid_t pid;
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()),
-                        nullptr};
-        int out[2];
-        ASSERT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        ::close(out[1]);
+        norvane::test::KillableChild writer(program, {platform::path_to_utf8(target)});
+        ASSERT_TRUE(writer.started()) << program;
         // Odd rounds kill as soon as the writer runs; even rounds once it has replaced the
         // target at least once, so every round kills it somewhere inside a write.
-        if (round % 2 == 0) {
-            char c;
-            while (::read(out[0], &c, 1) == 1 && c != '\n') {
-            }
-        }
+        if (round % 2 == 0) writer.read_line();
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-        ::kill(pid, SIGKILL);
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer must still be running when killed";
+        ASSERT_TRUE(writer.kill_and_wait()) << "the writer must still be running when killed";
         auto text = read_file(target);
         if (!text) continue; // killed before the first rename
         auto doc = parse_json_strict(*text);
@@ -71,7 +47,9 @@ TEST_F(AtomicWriteTest, CreatesParentsAndReplacesWhole) {
     EXPECT_FALSE(std::filesystem::exists(root / "a" / "b" / "x.json.tmp"));
 }
 
-TEST_F(AtomicWriteTest, NewFileModeIsApplied) {
+TEST_F(AtomicWriteTest, NewFileModeIsAppliedLinuxOnly) {
+    if (std::string_view(platform::os_name()) != "linux")
+        GTEST_SKIP() << "Windows files take the folder's access list instead";
     const auto target = root / "secret.json";
     ASSERT_TRUE(atomic_json_write(target, Json::object(), 0600).has_value());
     const auto perms = std::filesystem::status(target).permissions();

@@ -1,6 +1,7 @@
 // A temporary folder with the user environment variables pointed into it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -54,6 +55,27 @@ struct RunResult {
     std::string err;
 };
 RunResult run_program(const std::string& program, const std::vector<std::string>& args);
+
+// A started program whose standard output the test reads line by line, ended by force (SIGKILL,
+// TerminateProcess) when the test says: for killing a writer in the middle of its work.
+class KillableChild {
+  public:
+    KillableChild(const std::string& program, const std::vector<std::string>& args);
+    ~KillableChild();
+    KillableChild(const KillableChild&) = delete;
+    KillableChild& operator=(const KillableChild&) = delete;
+    bool started() const { return started_; }
+    // Reads the output up to and including the next line end; false when the output ends.
+    bool read_line();
+    // Ends the program at once and waits for it; true when it was still running until then.
+    bool kill_and_wait();
+
+  private:
+    bool started_ = false;
+    bool ended_ = false;
+    intptr_t process_ = -1; // the pid, or the process handle
+    intptr_t output_ = -1;  // the read end of its stdout
+};
 
 // The system's own sentence for a file that does not exist, as the code under test passes it on
 // ("No such file or directory" on Linux; Windows words it its own way).

@@ -1,5 +1,6 @@
 #include "tests/support/temp_env.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -70,6 +71,46 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     ::waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
+}
+
+KillableChild::KillableChild(const std::string& program, const std::vector<std::string>& args) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    started_ = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    output_ = out[0];
+    if (started_) process_ = pid;
+}
+
+KillableChild::~KillableChild() {
+    if (started_ && !ended_) kill_and_wait();
+    if (output_ != -1) ::close(static_cast<int>(output_));
+}
+
+bool KillableChild::read_line() {
+    char c;
+    while (::read(static_cast<int>(output_), &c, 1) == 1)
+        if (c == '\n') return true;
+    return false;
+}
+
+bool KillableChild::kill_and_wait() {
+    if (!started_ || ended_) return false;
+    ::kill(static_cast<pid_t>(process_), SIGKILL);
+    int status = 0;
+    ::waitpid(static_cast<pid_t>(process_), &status, 0);
+    ended_ = true;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 std::string missing_file_text() {

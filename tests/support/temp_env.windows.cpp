@@ -80,6 +80,57 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     return r;
 }
 
+namespace {
+// The exit status TerminateProcess gives: a program of ours never ends with it by itself.
+constexpr UINT killed_status = 0x4B1;
+} // namespace
+
+KillableChild::KillableChild(const std::string& program, const std::vector<std::string>& args) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE out_read, out_write;
+    if (!::CreatePipe(&out_read, &out_write, &inherit, 0)) return;
+    ::SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+    output_ = reinterpret_cast<intptr_t>(out_read);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out_write;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring line = platform::command_line(program, args);
+    PROCESS_INFORMATION info{};
+    started_ = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                nullptr, nullptr, &startup, &info);
+    ::CloseHandle(out_write);
+    if (!started_) return;
+    ::CloseHandle(info.hThread);
+    process_ = reinterpret_cast<intptr_t>(info.hProcess);
+}
+
+KillableChild::~KillableChild() {
+    if (started_ && !ended_) kill_and_wait();
+    if (started_) ::CloseHandle(reinterpret_cast<HANDLE>(process_));
+    if (output_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(output_));
+}
+
+bool KillableChild::read_line() {
+    char c;
+    DWORD n = 0;
+    while (::ReadFile(reinterpret_cast<HANDLE>(output_), &c, 1, &n, nullptr) && n == 1)
+        if (c == '\n') return true;
+    return false;
+}
+
+bool KillableChild::kill_and_wait() {
+    if (!started_ || ended_) return false;
+    const HANDLE process = reinterpret_cast<HANDLE>(process_);
+    ::TerminateProcess(process, killed_status);
+    ::WaitForSingleObject(process, INFINITE);
+    ended_ = true;
+    DWORD status = 0;
+    return ::GetExitCodeProcess(process, &status) && status == killed_status;
+}
+
 std::string missing_file_text() {
     return platform::system_error_text(ERROR_FILE_NOT_FOUND);
 }

@@ -3,9 +3,13 @@
 #include <iostream>
 
 #include "core/json.h"
+#include "platform/arguments.h"
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    const auto args = norvane::platform::arguments(argc, argv);
+    if (args.size() != 2) return 2;
+    const auto target = norvane::platform::path_from_utf8(args[1]);
     norvane::Json docs[2];
     for (int d = 0; d < 2; ++d) {
         docs[d] = norvane::Json::object();
@@ -15,7 +19,7 @@ int main(int argc, char** argv) {
             rows.push_back({{"i", i}, {"text", std::string(20, 'a' + d)}});
     }
     for (unsigned long n = 0;; ++n) {
-        if (!norvane::atomic_json_write(argv[1], docs[n % 2])) return 1;
+        if (!norvane::atomic_json_write(target, docs[n % 2])) return 1;
         if (n == 0) std::cout << "ready" << std::endl;
     }
 }
