@@ -83,8 +83,12 @@ std::string with_service_origins(std::string_view html, std::string_view avatar_
     }
     const size_t head = page.find("<head>");
     if (head == std::string::npos) return page;
-    page.insert(head + 6, "\n" + meta("norvane-stats", origin_of(stats_url)) + "\n" +
-                              meta("norvane-avatar", origin_of(avatar_url)));
+    // Appended piece by piece: GCC 12 warns falsely on the chained + here (-Wrestrict).
+    std::string metas = "\n";
+    metas += meta("norvane-stats", origin_of(stats_url));
+    metas += '\n';
+    metas += meta("norvane-avatar", origin_of(avatar_url));
+    page.insert(head + 6, metas);
     return page;
 }
 

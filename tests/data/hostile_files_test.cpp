@@ -63,6 +63,9 @@ TEST_P(HostileFilesTest, ReadersAnswerTheirDefaults) {
               R"({"accent":"AQUA","custom":"#55FFFF","tabScale":90})");
 }
 
+// mingw's GCC 12 sees a false overlap in some of these concatenations once inlined
+// (-Wrestrict); the strings are fresh temporaries.
+#pragma GCC diagnostic ignored "-Wrestrict"
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFilesTest,
     ::testing::Values(

@@ -40,8 +40,11 @@ void register_test_commands(norvane::CommandTable& table) {
                            [](const Args& args) -> CommandResult {
                                for (const auto& names : split(args.str("snapshots"), '|')) {
                                    OverlaySnapshot snapshot;
-                                   for (auto& name : split(names, ','))
-                                       snapshot.rows.push_back({.name = std::move(name)});
+                                   for (auto& name : split(names, ',')) {
+                                       OverlayRow row;
+                                       row.name = std::move(name);
+                                       snapshot.rows.push_back(std::move(row));
+                                   }
                                    publish_overlay_snapshot(std::move(snapshot));
                                }
                                return Json(nullptr);
