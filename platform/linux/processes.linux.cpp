@@ -74,6 +74,10 @@ bool process_alive(uint32_t pid) {
 }
 
 std::expected<void, std::string> end_process_tree(uint32_t root, bool force) {
+    // One that has exited is missing, even while its parent has not reaped it yet: a zombie
+    // still takes signals, so kill() alone would report success.
+    if (!process_alive(root))
+        return std::unexpected(std::error_code(ESRCH, std::generic_category()).message());
     std::multimap<uint32_t, uint32_t> children;
     for (const auto& p : processes())
         children.emplace(p.parent, p.pid);
