@@ -4,6 +4,7 @@
 
 #include "core/command_table.h"
 #include "norvane/build_config.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace norvane {
@@ -59,8 +60,8 @@ bool discord_installed() {
     if (!base) return false;
     for (const char* folder : {"Discord", "DiscordPTB", "DiscordCanary"}) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(std::filesystem::path(*base) / folder / "Update.exe",
-                                             ec))
+        if (std::filesystem::is_regular_file(
+                platform::path_from_utf8(*base) / folder / "Update.exe", ec))
             return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "core/data_folder.h"
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace norvane {
@@ -7,7 +8,7 @@ namespace norvane {
 std::optional<std::filesystem::path> data_folder() {
     auto base = platform::env("LOCALAPPDATA");
     if (!base) return std::nullopt;
-    return std::filesystem::path(*base) / "Norvane";
+    return platform::path_from_utf8(*base) / "Norvane";
 }
 
 std::optional<std::filesystem::path> data_file(const std::filesystem::path& name) {

@@ -15,11 +15,11 @@ std::optional<std::string> read_file(const fs::path& file, size_t limit) {
 }
 
 std::string os_error_text(const std::error_code& ec) {
-    return ec.message();
+    return platform::error_code_text(ec);
 }
 
 FileLock take_write_turn(const fs::path& target) {
-    const fs::path lock_file = target.string() + ".lock";
+    const fs::path lock_file = fs::path(target) += ".lock";
     std::error_code ec;
     if (lock_file.has_parent_path()) fs::create_directories(lock_file.parent_path(), ec);
     auto lock = platform::lock_file(lock_file);
@@ -52,12 +52,11 @@ std::expected<void, std::string> write_temp_file(const FileLock& /*turn*/, const
 }
 
 std::expected<void, std::string> rename_over(const fs::path& temp, const fs::path& target) {
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (!ec) return {};
+    auto replaced = platform::replace_file(temp, target);
+    if (replaced) return {};
     std::error_code ignored;
     fs::remove(temp, ignored);
-    return std::unexpected(os_error_text(ec));
+    return replaced;
 }
 
 std::expected<void, std::string> write_file_atomic_unshared(const fs::path& target,

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string_view>
 
 #include <curl/curl.h>
+
+#include "platform/files.h"
+#include "platform/platform.h"
 
 namespace norvane {
 
@@ -18,7 +22,7 @@ void global_init() {
 
 struct BodySink {
     std::string* text = nullptr;
-    std::FILE* file = nullptr;
+    std::ofstream* file = nullptr;
     std::size_t limit = 0;
     std::size_t received = 0;
 };
@@ -29,7 +33,10 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
     sink->received += n;
     // Returning a short count makes libcurl stop with a write error.
     if (sink->limit != 0 && sink->received > sink->limit) return 0;
-    if (sink->file) return std::fwrite(data, 1, n, sink->file);
+    if (sink->file) {
+        sink->file->write(data, static_cast<std::streamsize>(n));
+        return *sink->file ? n : 0;
+    }
     sink->text->append(data, n);
     return n;
 }
@@ -71,6 +78,12 @@ HttpClient::HttpClient(HttpClientOptions options)
 
 namespace {
 
+bool proxy_from_environment() {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        if (platform::env(name)) return true;
+    return false;
+}
+
 // Applies the client's own settings to a freshly reset handle.
 CURLcode apply_options(CURL* curl, const HttpClientOptions& o) {
     CURLcode rc = CURLE_OK;
@@ -86,7 +99,14 @@ CURLcode apply_options(CURL* curl, const HttpClientOptions& o) {
         set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    // The proxy comes from http_proxy / https_proxy / all_proxy / no_proxy, libcurl's default.
+    // The proxy comes from http_proxy / https_proxy / all_proxy / no_proxy, libcurl's default;
+    // without any of them, from the system's settings where it has its own (Windows).
+    if (!proxy_from_environment()) {
+        if (auto system = platform::system_proxy()) {
+            set(CURLOPT_PROXY, system->proxy.c_str());
+            if (!system->bypass.empty()) set(CURLOPT_NOPROXY, system->bypass.c_str());
+        }
+    }
     return rc;
 }
 
@@ -184,18 +204,16 @@ std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& req
 }
 
 std::expected<long, std::string> HttpClient::download(const std::string& url,
-                                                      const std::string& file) const {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return std::unexpected("cannot write " + file);
+                                                      const std::filesystem::path& file) const {
+    // A stream opened from the path itself: wide on Windows, so any user name works.
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return std::unexpected("cannot write " + platform::path_to_utf8(file));
     std::lock_guard lock(handle_->mutex);
     CURL* curl = handle_->curl;
-    if (!curl) {
-        std::fclose(out);
-        return std::unexpected("cannot start the HTTP client");
-    }
+    if (!curl) return std::unexpected("cannot start the HTTP client");
     curl_easy_reset(curl);
     apply_options(curl, options_);
-    BodySink sink{nullptr, out, 0, 0};
+    BodySink sink{nullptr, &out, 0, 0};
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -204,9 +222,10 @@ std::expected<long, std::string> HttpClient::download(const std::string& url,
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    const bool closed = std::fclose(out) == 0;
+    out.close();
+    const bool closed = !out.fail();
     if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
-    if (!closed) return std::unexpected("cannot write " + file);
+    if (!closed) return std::unexpected("cannot write " + platform::path_to_utf8(file));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return status;

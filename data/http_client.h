@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ class HttpClient {
     std::expected<HttpResponse, std::string> send(const HttpRequest& request) const;
     // Streams the answer body into a file (downloads); the status code on success.
     std::expected<long, std::string> download(const std::string& url,
-                                              const std::string& file) const;
+                                              const std::filesystem::path& file) const;
 
     const HttpClientOptions& options() const { return options_; }
 

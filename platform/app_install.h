@@ -27,4 +27,8 @@ std::expected<void, std::string> install_app_package(const std::filesystem::path
 // (Windows: the installer asks for what it needs, so always true.)
 bool can_replace_app_folder(const std::filesystem::path& app_folder);
 
+// Whether install_app_package also starts the app again once it is done (the Windows
+// installer does, after this process has exited), so the caller must only exit.
+bool install_restarts_app();
+
 } // namespace norvane::platform

@@ -10,4 +10,7 @@ namespace norvane::platform {
 // the wide command line, since main's argv there is in the ANSI code page.
 std::vector<std::string> arguments(int argc, char** argv);
 
+// Standard output writes bytes as given: no "\r\n" for "\n" (Windows text mode would add it).
+void binary_stdout();
+
 } // namespace norvane::platform

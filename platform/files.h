@@ -8,8 +8,13 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace norvane::platform {
+
+// The system's own sentence for an error code, whether it came from the C library (errno
+// values, as the standard library reports most file errors) or from the system itself.
+std::string error_code_text(const std::error_code& ec);
 
 // The whole content of a regular file, reading at most `limit` bytes. Opening never waits on a
 // special file (a FIFO, a device): anything but a regular file fails, as does a file past the
@@ -49,8 +54,19 @@ std::expected<FileLock, std::string> lock_file(const std::filesystem::path& lock
 std::expected<std::filesystem::path, std::string>
 make_private_folder(const std::filesystem::path& parent, std::string_view prefix);
 
-// A file system path from UTF-8 text.
+// A file system path from UTF-8 text, and back.
 std::filesystem::path path_from_utf8(std::string_view text);
+std::string path_to_utf8(const std::filesystem::path& path);
+
+// Renames `from` over `to`, replacing it, with the rename itself on the disk when this returns.
+// Failures are the system's description.
+std::expected<void, std::string> replace_file(const std::filesystem::path& from,
+                                              const std::filesystem::path& to);
+
+// Copies `source` to `target`, replacing a file already there. Failures are the system's
+// description.
+std::expected<void, std::string> copy_file_over(const std::filesystem::path& source,
+                                                const std::filesystem::path& target);
 
 // Calls `handler` with the signal-style short name of the fault ("SEGV", "ABRT"...) when the
 // process faults (bad memory access, illegal instruction, abort). The handler runs on a stack of

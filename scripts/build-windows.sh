@@ -15,12 +15,12 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DNORVANE_WINDOWS_DEPS="$out/deps" \
   -DNORVANE_SHELL=ON "${launcher[@]}" >/dev/null
 
-# What builds for Windows so far: the platform layer, its tests and the jars; the WebView2
-# backend, with the SDK's WebView2Loader.dll copied beside the programs at configure time;
-# and, in webview2-test/ (never shipped), the stand-in runtime with the shell built on it.
-targets=(norvane_platform platform_probe norvane_agent_jar norvane_forge_jar
+# The app (norvane.exe) and norvane-invoke.exe with resources/ (both jars) beside it, every area's test
+# programs and the probes they start; the WebView2 backend, with the SDK's WebView2Loader.dll
+# copied beside the programs at configure time; and, in webview2-test/ (never shipped), the
+# stand-in runtime with the shell built on it.
+targets=(norvane norvane-invoke norvane_agent_jar norvane_forge_jar backend_tests
          norvane_shell_webview2 norvane-shell-wine)
-for t in tests/platform/*_test.cpp; do targets+=("platform_$(basename "$t" .cpp)"); done
 cmake --build "$out" -j"${NORVANE_JOBS:-2}" --target "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")

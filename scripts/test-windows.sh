@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under wine: every test program in build-windows/tests, then
-# the installer's round trip. One wine prefix inside build-windows/, one wine server for the
-# whole run; the user folders point at a sandbox. Prints a table; fails if anything fails.
+# Runs the Windows build's tests under wine: every test program in build-windows/tests, the
+# Linux/Windows parity of norvane-invoke (needs build/ too), the installer's round trip and the
+# signed update flow.
+# One wine prefix inside build-windows/, one wine server for the whole run; the user folders
+# point at a sandbox. Prints a table; fails if anything fails. An argument runs only the
+# parts whose names contain it (for example: scripts/test-windows.sh concurrent_writers).
 set -uo pipefail
+only=${1:-}
+wanted() { [ -z "$only" ] || [[ "$1" == *"$only"* ]]; }
 cd "$(dirname "$0")/.."
 out=$(pwd)/build-windows
 if [ ! -d "$out/tests" ]; then
@@ -56,13 +61,15 @@ record() { # name, result, detail, seconds
 for program in "$out"/tests/*_test.exe; do
   [ -e "$program" ] || continue
   name=$(basename "$program" .exe)
+  wanted "$name" || continue
   start=$SECONDS
   (cd "$out/tests" && timeout 600 "$wine" "$program" --gtest_color=no) >"$logs/$name.log" 2>&1
   rc=$?
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
   if [ $rc -eq 0 ] && [ -n "$passed" ]; then
-    record "$name" pass "$passed tests" $((SECONDS - start))
+    record "$name" pass "$passed tests${skipped:+, $skipped skipped (Linux-only or no JVM)}" $((SECONDS - start))
   else
     record "$name" FAIL "exit $rc, ${failed:-?} failed (build-windows/test-logs/$name.log)" $((SECONDS - start))
     grep -E '^\[  FAILED  \]|Failure|error' "$logs/$name.log" | head -20 >&2
@@ -70,7 +77,16 @@ for program in "$out"/tests/*_test.exe; do
 done
 
 start=$SECONDS
-if [ -f "$out/webview2-test/norvane-shell-wine.exe" ]; then
+if ! wanted parity; then :
+elif tests/windows/parity.sh "$(pwd)" "$out" "$sandbox" >"$logs/parity.log" 2>&1; then
+  record parity pass "$(tail -1 "$logs/parity.log")" $((SECONDS - start))
+else
+  record parity FAIL "$(tail -1 "$logs/parity.log") (build-windows/test-logs/parity.log)" $((SECONDS - start))
+  grep '^FAIL' "$logs/parity.log" >&2
+fi
+
+start=$SECONDS
+if [ -f "$out/webview2-test/norvane-shell-wine.exe" ] && wanted webview2-shell; then
   if tests/windows/webview2_test.sh "$out" "$sandbox" >"$logs/webview2.log" 2>&1; then
     record webview2-shell pass "$(tail -1 "$logs/webview2.log")" $((SECONDS - start))
   else
@@ -80,11 +96,21 @@ if [ -f "$out/webview2-test/norvane-shell-wine.exe" ]; then
 fi
 
 start=$SECONDS
-if tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then
+if ! wanted installer; then :
+elif tests/windows/installer_test.sh "$out" "$sandbox" >"$logs/installer.log" 2>&1; then
   record installer pass "$(tail -1 "$logs/installer.log")" $((SECONDS - start))
 else
   record installer FAIL "$(tail -1 "$logs/installer.log") (build-windows/test-logs/installer.log)" $((SECONDS - start))
   grep '^FAIL' "$logs/installer.log" >&2
+fi
+
+start=$SECONDS
+if ! wanted update-flow; then :
+elif tests/windows/update_flow.sh "$out" "$sandbox" >"$logs/update-flow.log" 2>&1; then
+  record update-flow pass "$(tail -1 "$logs/update-flow.log")" $((SECONDS - start))
+else
+  record update-flow FAIL "$(tail -1 "$logs/update-flow.log") (build-windows/test-logs/update-flow.log)" $((SECONDS - start))
+  grep '^FAIL' "$logs/update-flow.log" >&2
 fi
 
 echo

@@ -19,10 +19,7 @@ std::optional<fs::path> resources_override;
 
 // Plain copy, replacing whatever file is at the target.
 std::expected<void, std::string> copy_over(const fs::path& source, const fs::path& target) {
-    std::error_code ec;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) return std::unexpected(os_error_text(ec));
-    return {};
+    return platform::copy_file_over(source, target);
 }
 
 // Which step of a copy through the temporary sibling failed, and the system's text.
@@ -42,11 +39,9 @@ std::expected<void, CopyFailure> copy_through_temp(const fs::path& source, const
         if (!fs::is_directory(fs::symlink_status(temp, ec))) fs::remove(temp, ec);
         return std::unexpected(CopyFailure{true, copied.error()});
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return std::unexpected(CopyFailure{false, os_error_text(ec)});
+    if (auto replaced = platform::replace_file(temp, target); !replaced) {
+        fs::remove(temp, ec);
+        return std::unexpected(CopyFailure{false, replaced.error()});
     }
     return {};
 }
@@ -105,7 +100,7 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
 }
 
 std::string agent_jvm_argument(const fs::path& installed_agent) {
-    std::string path = installed_agent.string();
+    std::string path = platform::path_to_utf8(installed_agent);
     for (char& c : path)
         if (c == '\\') c = '/';
     std::string argument = "-javaagent:" + path;
@@ -118,7 +113,7 @@ std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
     auto entries = list_folder(mods_folder);
     if (!entries) return std::unexpected(entries.error());
     for (const auto& entry : *entries) {
-        if (!is_norvane_jar_name(entry.filename().string())) continue;
+        if (!is_norvane_jar_name(platform::path_to_utf8(entry.filename()))) continue;
         std::error_code ec;
         fs::remove(entry, ec);
         if (ec)
@@ -156,7 +151,7 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     const fs::path name = parts.back();
     parts.pop_back();
     if (parts != components(*appdata)) return std::unexpected(not_listed);
-    if (!name.string().starts_with(".minecraft")) return std::unexpected(not_listed);
+    if (!platform::path_to_utf8(name).starts_with(".minecraft")) return std::unexpected(not_listed);
     auto app_mod = resolve_app_copy(mod_jar_name);
     if (!app_mod) return std::unexpected(app_mod.error());
     if (!is_folder(folder)) return std::unexpected(game_dir + " is not a folder");
@@ -165,7 +160,7 @@ std::expected<std::string, std::string> forge_install(const std::string& game_di
     if (ec) return std::unexpected("cannot create the mods folder: " + os_error_text(ec));
     auto installed = install_mod(folder / "mods", *app_mod);
     if (!installed) return std::unexpected(installed.error());
-    return "Installed: " + installed->string();
+    return "Installed: " + platform::path_to_utf8(*installed);
 }
 
 fs::path temp_copy_path(const fs::path& target) {
@@ -178,8 +173,9 @@ std::expected<void, std::string> atomic_copy(const fs::path& source, const fs::p
     auto copied = copy_through_temp(source, target);
     if (copied) return {};
     if (copied.error().copying)
-        return std::unexpected("cannot copy " + source.string() + ": " + copied.error().error);
-    return std::unexpected("cannot replace " + target.string() +
+        return std::unexpected("cannot copy " + platform::path_to_utf8(source) + ": " +
+                               copied.error().error);
+    return std::unexpected("cannot replace " + platform::path_to_utf8(target) +
                            " (is the game running?): " + copied.error().error);
 }
 

@@ -74,7 +74,7 @@ void remove_stale_temps(const fs::path& folder) {
     auto listing = list_folder(folder);
     if (!listing) return;
     for (const auto& path : *listing) {
-        const std::string name = path.filename().string();
+        const std::string name = platform::path_to_utf8(path.filename());
         std::error_code ec;
         if (name.starts_with(prefix) && name.ends_with(".json.tmp") &&
             fs::is_regular_file(fs::symlink_status(path, ec)))
@@ -130,7 +130,7 @@ std::vector<BackupEntry> backup_list() {
     auto listing = list_folder(*folder);
     if (!listing) return entries;
     for (const auto& path : *listing) {
-        std::string name = path.filename().string();
+        std::string name = platform::path_to_utf8(path.filename());
         if (auto at = time_from_name(name)) entries.push_back({std::move(name), *at});
     }
     std::stable_sort(entries.begin(), entries.end(),

@@ -1,13 +1,14 @@
 #include "setup/clients.h"
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/folder_listing.h"
 
 namespace norvane {
 
 std::optional<fs::path> home_folder() {
-    if (auto profile = platform::env("USERPROFILE")) return fs::path(*profile);
-    if (auto home = platform::env("HOME")) return fs::path(*home);
+    if (auto profile = platform::env("USERPROFILE")) return platform::path_from_utf8(*profile);
+    if (auto home = platform::env("HOME")) return platform::path_from_utf8(*home);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "core/text_case.h"
 #include "setup/clients.h"
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/folder_listing.h"
 
@@ -11,7 +12,7 @@ namespace norvane {
 std::optional<fs::path> appdata_folder() {
     auto appdata = platform::env("APPDATA");
     if (!appdata) return std::nullopt;
-    return fs::path(*appdata);
+    return platform::path_from_utf8(*appdata);
 }
 
 std::optional<fs::path> default_game_folder() {
@@ -27,7 +28,7 @@ std::vector<fs::path> game_folders() {
     auto entries = list_folder(*appdata);
     if (!entries) return found;
     for (const auto& entry : *entries)
-        if (entry.filename().string().starts_with(".minecraft") && is_folder(entry))
+        if (platform::path_to_utf8(entry.filename()).starts_with(".minecraft") && is_folder(entry))
             found.push_back(entry);
     return found;
 }
@@ -41,7 +42,8 @@ std::optional<fs::path> first_norvane_jar(const fs::path& folder) {
     auto entries = list_folder(folder);
     if (!entries) return std::nullopt;
     for (const auto& entry : *entries)
-        if (is_norvane_jar_name(entry.filename().string()) && is_file(entry)) return entry;
+        if (is_norvane_jar_name(platform::path_to_utf8(entry.filename())) && is_file(entry))
+            return entry;
     return std::nullopt;
 }
 
@@ -51,7 +53,7 @@ GameDir game_dir_facts(const fs::path& folder) {
     if (!entries) return dir;
     for (const auto& entry : *entries) {
         if (!is_file(entry)) continue;
-        const std::string name = entry.filename().string();
+        const std::string name = platform::path_to_utf8(entry.filename());
         if (is_norvane_jar_name(name))
             dir.hasNorvane = true;
         else if (name.ends_with(".jar"))
@@ -73,7 +75,7 @@ bool forge_installed() {
     auto entries = list_folder(*game / "versions");
     if (!entries) return false;
     for (const auto& entry : *entries) {
-        const std::string name = lower_ascii(entry.filename().string());
+        const std::string name = lower_ascii(platform::path_to_utf8(entry.filename()));
         if (name.starts_with("1.8.9") && name.find("forge") != std::string::npos) return true;
     }
     return false;

@@ -16,7 +16,7 @@ std::expected<LauncherEdited, std::string> edit_launcher(const LauncherSteps& st
     if (adding) {
         auto agent = install_agent(steps.agent_failed);
         if (!agent) return std::unexpected(agent.error());
-        agent_path = agent->string();
+        agent_path = platform::path_to_utf8(*agent);
     }
     auto settings = steps.settings();
     if (!settings) return std::unexpected(steps.settings_missing);

@@ -6,6 +6,7 @@
 #include "core/data_folder.h"
 #include "core/json.h"
 #include "core/json_lossless.h"
+#include "platform/files.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"
@@ -49,7 +50,7 @@ void remove_stale_backup_temps(const std::filesystem::path& backups_folder) {
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(backups_folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = platform::path_to_utf8(it->path().filename());
         if (name.starts_with("lunar-launcher-") && name.ends_with(".json.tmp") &&
             it->is_regular_file(ec)) {
             std::error_code ignored;
@@ -123,10 +124,10 @@ edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_
 
     const fs::path backup =
         backups_folder / ("lunar-launcher-" + std::to_string(seconds) + ".json");
-    if (auto done = write_file_atomic(turn, backup, *text, backup.string() + ".tmp"); !done)
+    if (auto done = write_file_atomic(turn, backup, *text, fs::path(backup) += ".tmp"); !done)
         return std::unexpected("cannot back up Lunar's settings: " + done.error());
 
-    const fs::path temp = file.string() + ".norvane-tmp";
+    const fs::path temp = fs::path(file) += ".norvane-tmp";
     if (auto written = write_temp_file(turn, temp, dump_pretty_lossless(doc), mode); !written)
         return std::unexpected("cannot write Lunar's settings: " + written.error());
     if (auto replaced = rename_over(temp, file); !replaced)
@@ -159,7 +160,7 @@ std::expected<std::string, std::string> lunar_enable() {
     auto edited = edit_launcher(lunar_steps, true);
     if (!edited) return std::unexpected(edited.error());
     (void)update_lunar_forge_copies(); // best effort: the agent alone is enough for Lunar
-    return "Norvane added to Lunar. Backup: " + edited->backup.string();
+    return "Norvane added to Lunar. Backup: " + platform::path_to_utf8(edited->backup);
 }
 
 std::expected<std::string, std::string> lunar_disable() {

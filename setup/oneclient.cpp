@@ -4,6 +4,7 @@
 
 #include "core/command_table.h"
 #include "core/json.h"
+#include "platform/files.h"
 #include "setup/agent_files.h"
 #include "setup/clients.h"
 #include "setup/processes.h"
@@ -53,19 +54,19 @@ edit_oneclient_database(const FileLock& /*turn*/, const fs::path& database,
 
     const fs::path backup =
         backups_folder / ("oneclient-user_data-" + std::to_string(seconds) + ".db");
-    fs::copy_file(database, backup, fs::copy_options::overwrite_existing, ec);
-    if (ec) return std::unexpected("cannot back up OneClient's settings: " + os_error_text(ec));
+    if (auto copied = platform::copy_file_over(database, backup); !copied)
+        return std::unexpected("cannot back up OneClient's settings: " + copied.error());
     for (const char* suffix : {"-wal", "-shm"}) {
-        const fs::path companion = database.string() + suffix;
-        if (fs::is_regular_file(companion, ec))
-            fs::copy_file(companion, backup.string() + suffix, fs::copy_options::overwrite_existing,
-                          ec); // a missing companion copy does not stop the edit
+        const fs::path companion = fs::path(database) += suffix;
+        if (fs::is_regular_file(companion, ec)) // a missing companion copy does not stop the edit
+            (void)platform::copy_file_over(companion, fs::path(backup) += suffix);
     }
 
     Connection c;
     // No URI names: the path comes from OneClient's own settings and must stay a plain file name.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(database.c_str(), &c.db, flags, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(platform::path_to_utf8(database).c_str(), &c.db, flags, nullptr) !=
+        SQLITE_OK)
         return std::unexpected("cannot open OneClient's settings: " +
                                std::string(c.db ? sqlite3_errmsg(c.db) : "out of memory"));
     sqlite3_busy_timeout(c.db, 5000);
@@ -132,7 +133,7 @@ const LauncherSteps oneclient_steps{
 std::expected<std::string, std::string> oneclient_enable() {
     auto edited = edit_launcher(oneclient_steps, true);
     if (!edited) return std::unexpected(edited.error());
-    return "Norvane added to OneClient. Backup: " + edited->backup.string();
+    return "Norvane added to OneClient. Backup: " + platform::path_to_utf8(edited->backup);
 }
 
 std::expected<std::string, std::string> oneclient_disable() {

@@ -54,8 +54,8 @@ query_oneclient_189_profiles(sqlite3* db) {
 std::expected<std::vector<OneClientProfile>, std::string>
 read_oneclient_189_profiles(const fs::path& database) {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(platform::path_to_utf8(database).c_str(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

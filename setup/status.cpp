@@ -10,7 +10,7 @@ namespace {
 
 Json game_dir_json(const GameDir& dir) {
     Json out = Json::object();
-    out["path"] = dir.path.string();
+    out["path"] = platform::path_to_utf8(dir.path);
     out["hasNorvane"] = dir.hasNorvane;
     out["otherMods"] = dir.otherMods;
     return out;

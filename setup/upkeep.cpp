@@ -123,7 +123,7 @@ std::vector<Notice> run_startup(const fs::path& program) {
     if (update_mode()) return {};
     UpkeepResult result = copy_upkeep();
     // Update mode keeps retrying the upkeep until the game lets go of the jars.
-    if (result.busy) (void)platform::spawn_detached(program.string(), {"--update"});
+    if (result.busy) (void)platform::spawn_detached(platform::path_to_utf8(program), {"--update"});
     return result.notices;
 }
 

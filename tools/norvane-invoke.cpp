@@ -9,18 +9,21 @@
 #include "core/identity.h"
 #include "core/run_call.h"
 #include "core/task_pool.h"
+#include "platform/arguments.h"
 
 using namespace norvane;
 
 int main(int argc, char** argv) {
     install_crash_hook(app_version);
-    if (argc < 2 || argc > 3) {
+    platform::binary_stdout();
+    const auto argv_utf8 = platform::arguments(argc, argv);
+    if (argv_utf8.size() < 2 || argv_utf8.size() > 3) {
         std::cerr << "usage: norvane-invoke COMMAND [ARGS_JSON]\n";
         return 2;
     }
     Json args = Json::object();
-    if (argc == 3) {
-        auto parsed = parse_json_strict(argv[2]);
+    if (argv_utf8.size() == 3) {
+        auto parsed = parse_json_strict(argv_utf8[2]);
         if (!parsed) {
             std::cerr << "arguments are not valid JSON\n";
             return 2;
@@ -29,7 +32,7 @@ int main(int argc, char** argv) {
     }
     CommandTable table;
     register_all_commands(table);
-    auto call = table.prepare(argv[1], args);
+    auto call = table.prepare(argv_utf8[1], args);
     if (!call) {
         std::cerr << call.error() << "\n";
         return 2;
@@ -44,9 +47,9 @@ int main(int argc, char** argv) {
         [&done](CommandResult result) { done.set_value(std::move(result)); });
     const CommandResult answer = future.get();
     if (answer) {
-        std::cout << dump_compact(*answer) << std::endl;
+        std::cout << dump_compact(*answer) << "\n" << std::flush;
         return 0;
     }
-    std::cout << dump_compact(Json(answer.error())) << std::endl;
+    std::cout << dump_compact(Json(answer.error())) << "\n" << std::flush;
     return 1;
 }

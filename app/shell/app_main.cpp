@@ -19,6 +19,7 @@
 #include "core/task_pool.h"
 #include "core/update_mode.h"
 #include "data/overlay_state.h"
+#include "platform/files.h"
 #include "platform/single_instance.h"
 
 namespace norvane::shell {
@@ -105,7 +106,8 @@ int run_app(int argc, char** argv, ShellOptions options) {
         std::error_code ec;
         const auto cwd = std::filesystem::current_path(ec);
         // Whether or not the running instance answered, this start ends here.
-        (void)platform::hand_over(app_identifier, {args, ec ? std::string() : cwd.string()});
+        (void)platform::hand_over(app_identifier,
+                                  {args, ec ? std::string() : platform::path_to_utf8(cwd)});
         return 0;
     }
     if (!claim) {

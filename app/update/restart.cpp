@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/app_install.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace norvane {
@@ -24,7 +26,8 @@ void end_process(int status) {
 }
 
 void restart_app(const AppLocation& app, const std::vector<std::string>& args) {
-    (void)platform::spawn_detached((app.folder / app.executable).string(), args);
+    if (!platform::install_restarts_app())
+        (void)platform::spawn_detached(platform::path_to_utf8(app.folder / app.executable), args);
     end_process(0);
 }
 

@@ -38,7 +38,7 @@ class DownloadFolder {
 
 AppLocation current_app_location() {
     const fs::path exe = platform::executable_path();
-    return {exe.parent_path(), exe.filename().string()};
+    return {exe.parent_path(), platform::path_to_utf8(exe.filename())};
 }
 
 std::vector<std::string> update_platform_keys(std::string_view os, std::string_view arch) {
@@ -117,7 +117,7 @@ std::expected<void, std::string> Updater::download_and_install(const UpdateOffer
     const fs::path package = folder.path() / "package";
     HttpClientOptions options{std::chrono::minutes(15), app_user_agent, true};
     const HttpClient client = HttpClient::create_or_fallback(options);
-    auto status = client.download(offer.url, package.string());
+    auto status = client.download(offer.url, package);
     if (!status) return std::unexpected("cannot download the update: " + status.error());
     if (*status < 200 || *status > 299)
         return std::unexpected("cannot download the update: the server answered with status " +

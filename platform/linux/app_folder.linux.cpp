@@ -12,4 +12,8 @@ bool can_replace_app_folder(const std::filesystem::path& app_folder) {
     return writable(app_folder) && writable(app_folder.parent_path());
 }
 
+bool install_restarts_app() {
+    return false;
+}
+
 } // namespace norvane::platform

@@ -14,4 +14,8 @@ const char* os_name() {
     return "linux";
 }
 
+std::optional<SystemProxy> system_proxy() {
+    return std::nullopt;
+}
+
 } // namespace norvane::platform

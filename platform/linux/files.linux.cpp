@@ -12,6 +12,10 @@
 
 namespace norvane::platform {
 
+std::string error_code_text(const std::error_code& ec) {
+    return ec.message();
+}
+
 namespace {
 
 std::string error_text(int code) {
@@ -119,6 +123,27 @@ make_private_folder(const std::filesystem::path& parent, std::string_view prefix
 
 std::filesystem::path path_from_utf8(std::string_view text) {
     return std::filesystem::path(std::string(text));
+}
+
+std::string path_to_utf8(const std::filesystem::path& path) {
+    return path.string();
+}
+
+std::expected<void, std::string> replace_file(const std::filesystem::path& from,
+                                              const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) return std::unexpected(ec.message());
+    return {};
+}
+
+std::expected<void, std::string> copy_file_over(const std::filesystem::path& source,
+                                                const std::filesystem::path& target) {
+    std::error_code ec;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (ec) return std::unexpected(ec.message());
+    return {};
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "platform/arguments.h"
 #include "platform/windows/wide.windows.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 namespace norvane::platform {
@@ -13,6 +16,11 @@ std::vector<std::string> arguments(int, char**) {
         out.push_back(to_utf8(argv[i]));
     if (argv) ::LocalFree(argv);
     return out;
+}
+
+void binary_stdout() {
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 } // namespace norvane::platform

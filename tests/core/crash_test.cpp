@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -46,7 +47,7 @@ TEST_P(CrashProbe, WritesFiveLinesAndExits101) {
     auto l = lines();
     ASSERT_EQ(l.size(), 5u);
     EXPECT_EQ(l[0], "Norvane app 1.0.0");
-    EXPECT_EQ(l[1], "System: linux x86_64");
+    EXPECT_EQ(l[1], std::string("System: ") + platform::os_name() + " x86_64");
     EXPECT_EQ(l[2], std::string("Thread: ") + c.thread);
     EXPECT_TRUE(l[3].starts_with(std::string("Where: ") + c.where_prefix)) << l[3];
     EXPECT_EQ(l[4], std::string("Error: ") + c.error);
@@ -59,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"throw-main", "main", "unknown", "thrown on main"},
         ProbeCase{"throw-int", "main", "unknown", "unknown"},
         ProbeCase{"signal", "main", "unknown", "fatal signal SEGV"},
+        ProbeCase{"bad-address", "main", "unknown", "fatal signal SEGV"},
         ProbeCase{"named-thread", "show-later", "tests/core/probes/", "from a thread"},
         ProbeCase{"unnamed-thread", "unnamed", "tests/core/probes/", "from a thread"}),
     [](const auto& info) {

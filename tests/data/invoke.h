@@ -1,8 +1,8 @@
 // Runs this area's commands through the real command table, as the pages do.
 #pragma once
 
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,12 @@ inline CommandResult invoke(std::string_view name, const Json& args = Json::obje
     return call->run();
 }
 
-// The permission bits of a file.
+// The permission bits of a file (Windows has none: its folders' ACLs keep others out).
 inline unsigned file_mode(const std::filesystem::path& file) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return 0;
-    return st.st_mode & 07777;
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (ec) return 0;
+    return static_cast<unsigned>(st.permissions()) & 07777;
 }
 
 } // namespace norvane::test

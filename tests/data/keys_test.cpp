@@ -1,5 +1,6 @@
 #include "data/keys.h"
 
+#include "platform/platform.h"
 #include "tests/data/invoke.h"
 #include "tests/support/temp_env.h"
 
@@ -46,7 +47,9 @@ TEST_F(KeysTest, NewKeyIsWrittenTrimmedInTheFileFormat) {
     EXPECT_FALSE(std::filesystem::exists(data() / "keys.json.tmp"));
 }
 
-TEST_F(KeysTest, FileIsReadableByItsOwnerOnly) {
+TEST_F(KeysTest, FileIsReadableByItsOwnerOnlyLinuxOnly) {
+    if (std::string_view(platform::os_name()) != "linux")
+        GTEST_SKIP() << "no permission bits: the data folder's ACL is per-user";
     ASSERT_TRUE(set("abcdefgh").has_value());
     EXPECT_EQ(test::file_mode(file()), 0600u);
     // A file the mod created more openly is narrowed by the next save.

@@ -14,6 +14,9 @@ namespace {
 thread_local bool fail_next_allocation = false;
 } // namespace
 
+// Every allocation goes through these two pairs, so new and free do match; GCC's check cannot
+// see that through the replacement.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (fail_next_allocation) {
         fail_next_allocation = false;

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "core/identity.h"
+#include "platform/platform.h"
 #include "tests/setup/helpers.h"
 
 namespace norvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::missing_file_text;
 using test::read_text;
 using test::write_text;
 
@@ -41,7 +43,9 @@ TEST_F(AgentFilesTest, InstallAgentCopiesTheAppAgentIntoTheDataFolder) {
     EXPECT_EQ(read_text(data() / "norvane-agent.jar"), "agent v3") << "overwrites";
 }
 
-TEST_F(AgentFilesTest, InstallAgentLeavesAGameReadingTheOldCopyUndisturbed) {
+TEST_F(AgentFilesTest, InstallAgentLeavesAGameReadingTheOldCopyUndisturbedLinuxOnly) {
+    if (std::string_view(platform::os_name()) != "linux")
+        GTEST_SKIP() << "Windows cannot replace a file another program has open";
     write_text(data() / "norvane-agent.jar", "agent v1, loaded by a running game");
     std::ifstream game(data() / "norvane-agent.jar", std::ios::binary);
     ASSERT_TRUE(install_agent(agent_install_failed));
@@ -51,12 +55,28 @@ TEST_F(AgentFilesTest, InstallAgentLeavesAGameReadingTheOldCopyUndisturbed) {
     EXPECT_FALSE(fs::exists(data() / "norvane-agent.norvane-tmp"));
 }
 
+// Windows: a game holding the jar open keeps it from being replaced; the install says so and
+// leaves the jar the game reads as it was.
+TEST_F(AgentFilesTest, AJarHeldOpenByTheGameIsBusyWindowsOnly) {
+    if (std::string_view(platform::os_name()) != "windows")
+        GTEST_SKIP() << "this system replaces files that are open";
+    write_text(data() / "norvane-agent.jar", "agent v1, loaded by a running game");
+    std::ifstream game(data() / "norvane-agent.jar", std::ios::binary);
+    auto busy = install_agent(agent_install_failed_close_minecraft);
+    ASSERT_FALSE(busy);
+    EXPECT_TRUE(busy.error().starts_with("cannot install the agent (close Minecraft first): "))
+        << busy.error();
+    game.close();
+    EXPECT_EQ(read_text(data() / "norvane-agent.jar"), "agent v1, loaded by a running game");
+    EXPECT_FALSE(fs::exists(data() / "norvane-agent.norvane-tmp"));
+}
+
 TEST_F(AgentFilesTest, InstallAgentFailures) {
     fs::remove(resources / agent_jar_name);
     auto missing = install_agent(agent_install_failed_close_minecraft);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "cannot install the agent (close Minecraft first): No such file or "
-                               "directory");
+    EXPECT_EQ(missing.error(),
+              "cannot install the agent (close Minecraft first): " + missing_file_text());
 
     write_text(resources / agent_jar_name, "agent v2");
     write_text(data() / "norvane-agent.jar" / "inside", "a folder stands where the agent goes");
@@ -119,7 +139,7 @@ TEST_F(AgentFilesTest, InstallModReplacesEveryOldNorvaneJar) {
     EXPECT_EQ(read_text(*installed), "mod v2");
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(mods))
-        names.push_back(e.path().filename());
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"OptiFine.jar", "norvane-1.0.0-forge.jar"}));
 }
@@ -127,7 +147,7 @@ TEST_F(AgentFilesTest, InstallModReplacesEveryOldNorvaneJar) {
 TEST_F(AgentFilesTest, InstallModFailures) {
     auto unlisted = install_mod(root / "no-mods", resources / mod_jar_name);
     ASSERT_FALSE(unlisted);
-    EXPECT_EQ(unlisted.error(), "No such file or directory");
+    EXPECT_EQ(unlisted.error(), missing_file_text());
 
     const auto mods = root / "mods";
     write_text(mods / "norvane-0.9.0-forge.jar" / "inside", "a folder that cannot be removed");
@@ -140,7 +160,7 @@ TEST_F(AgentFilesTest, InstallModFailures) {
     fs::remove_all(mods / "norvane-0.9.0-forge.jar");
     auto no_copy = install_mod(mods, resources / "missing.jar");
     ASSERT_FALSE(no_copy);
-    EXPECT_EQ(no_copy.error(), "cannot copy the mod: No such file or directory");
+    EXPECT_EQ(no_copy.error(), "cannot copy the mod: " + missing_file_text());
 }
 
 // ---- forge_install -------------------------------------------------------------------------
@@ -231,7 +251,7 @@ TEST_F(AgentFilesTest, AtomicCopyFailuresLeaveTheTargetAsItWas) {
     auto no_source = atomic_copy(root / "missing.jar", root / "target.jar");
     ASSERT_FALSE(no_source);
     EXPECT_EQ(no_source.error(),
-              "cannot copy " + (root / "missing.jar").string() + ": No such file or directory");
+              "cannot copy " + (root / "missing.jar").string() + ": " + missing_file_text());
     EXPECT_EQ(read_text(root / "target.jar"), "old");
 
     write_text(root / "locked.jar" / "inside", "a folder stands where the jar goes");
@@ -340,7 +360,7 @@ TEST_F(LunarForgeCopiesTest, Failures) {
     fs::remove(resources / mod_jar_name);
     auto unreadable = update_lunar_forge_copies();
     ASSERT_FALSE(unreadable);
-    EXPECT_EQ(unreadable.error(), "No such file or directory");
+    EXPECT_EQ(unreadable.error(), missing_file_text());
 
     write_text(resources / mod_jar_name, "mod v2");
     const auto stuck = profile("b");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/identity.h"
+#include "platform/platform.h"
 #include "setup/agent_files.h"
 #include "setup/health.h"
 #include "setup/upkeep.h"
@@ -39,6 +40,9 @@ class AgentJarTest : public test::TempEnvTest {
         classes = fs::temp_directory_path() / ("norvane-sleeper-" + std::to_string(::getpid()));
         fs::create_directories(classes);
         const auto built = run_program("javac", {"-d", classes.string(), sleeper_source()});
+        // The Windows build runs under wine, which has no JVM; Linux always has one.
+        no_jvm = built.status == -1 && std::string_view(platform::os_name()) == "windows";
+        if (no_jvm) return;
         ASSERT_EQ(built.status, 0) << built.err;
     }
     static void TearDownTestSuite() {
@@ -48,6 +52,7 @@ class AgentJarTest : public test::TempEnvTest {
 
     void SetUp() override {
         TempEnvTest::SetUp();
+        if (no_jvm) GTEST_SKIP() << "no JVM on this system";
         ASSERT_TRUE(fs::is_regular_file(classes / "Sleeper.class"));
         ASSERT_GE(sodium_init(), 0);
         resources = fs::path(NORVANE_BUILD_DIR) / "resources";
@@ -78,6 +83,7 @@ class AgentJarTest : public test::TempEnvTest {
     }
     fs::path resources;
     static inline fs::path classes;
+    static inline bool no_jvm = false; // the Windows build under wine
 };
 
 TEST_F(AgentJarTest, AgentInOneClientWritesTheFabricHealthFileWithItsOwnDigest) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "tests/support/temp_env.h"
 
 namespace norvane {
@@ -276,7 +277,7 @@ class OneClientTest : public TempEnvTest {
                 profiles) {
         std::filesystem::create_directories(file.parent_path());
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(platform::path_to_utf8(file).c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
                                "CREATE TABLE setting_profiles (name TEXT PRIMARY KEY, launch_args "
                                "TEXT);"
@@ -310,7 +311,7 @@ class OneClientTest : public TempEnvTest {
 TEST_F(OneClientTest, DatabaseIsInTheOneClientFolderUnlessDataDirHoldsOne) {
     EXPECT_EQ(oneclient_database(), folder() / "user_data.db");
     const auto elsewhere = root / "data dir";
-    write_text(folder() / "settings.json", R"({"data_dir": ")" + elsewhere.string() + R"("})");
+    write_text(folder() / "settings.json", Json{{"data_dir", elsewhere.string()}}.dump());
     EXPECT_EQ(oneclient_database(), folder() / "user_data.db") << "data_dir without a database";
     write_text(elsewhere / "user_data.db", "");
     EXPECT_EQ(oneclient_database(), elsewhere / "user_data.db");
@@ -377,7 +378,8 @@ TEST_F(OneClientTest, No189ClusterOrUnreadableDatabase) {
 TEST_F(OneClientTest, ReadsWhileAnotherConnectionHoldsAWriteLock) {
     make_db(folder() / "user_data.db", {{"a", agent, "1.8.9"}});
     sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open((folder() / "user_data.db").c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::path_to_utf8(folder() / "user_data.db").c_str(), &writer),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(writer,
                            "BEGIN IMMEDIATE; UPDATE setting_profiles SET launch_args = "
                            "'-Xmx1G' WHERE name = 'a';",

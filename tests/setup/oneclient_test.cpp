@@ -1,6 +1,5 @@
 #include "setup/oneclient.h"
 
-#include <csignal>
 #include <map>
 #include <thread>
 
@@ -8,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/agent_files.h"
+#include "tests/setup/helpers.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -22,7 +23,7 @@ namespace {
 void make_database(const fs::path& file, const std::string& rows_sql) {
     fs::create_directories(file.parent_path());
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::path_to_utf8(file).c_str(), &db), SQLITE_OK);
     const std::string schema =
         "CREATE TABLE setting_profiles (name TEXT PRIMARY KEY, launch_args TEXT, memory INTEGER,"
         " java_path TEXT);"
@@ -40,7 +41,7 @@ void make_database(const fs::path& file, const std::string& rows_sql) {
 std::map<std::string, std::string> profiles(const fs::path& file) {
     std::map<std::string, std::string> out;
     sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3_open(platform::path_to_utf8(file).c_str(), &db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT name, launch_args, memory, java_path FROM setting_profiles", -1,
                        &st, nullptr);
@@ -68,7 +69,8 @@ class OneClientTest : public norvane::test::TempEnvTest {
         TempEnvTest::TearDown();
     }
     fs::path db() const { return roaming / "Polyfrost" / "OneClient" / "user_data.db"; }
-    std::string agent() const { return "-javaagent:" + (data() / "norvane-agent.jar").string(); }
+    // Forward slashes on every system (checked by the agent argument's own tests).
+    std::string agent() const { return agent_jvm_argument(data() / "norvane-agent.jar"); }
     static constexpr const char* rows =
         "INSERT INTO setting_profiles VALUES ('a', '-Xmx2G', 2048, '/j'), ('b', NULL, 1024, NULL),"
         " ('c', '-Xmx1G', 512, '/k');"
@@ -164,7 +166,7 @@ TEST_F(OneClientTest, BackupFailuresStopBeforeTheDatabaseIsOpened) {
     write_text(root / "blocked", "x");
     auto no_folder = edit_oneclient_database(db(), root / "blocked" / "backups", edit, 3);
     ASSERT_FALSE(no_folder.has_value());
-    EXPECT_EQ(no_folder.error(), "Not a directory");
+    EXPECT_EQ(no_folder.error(), os_error_text(std::make_error_code(std::errc::not_a_directory)));
 
     // A folder where the backup copy goes.
     write_text(data() / "backups" / "oneclient-user_data-4.db" / "inside", "x");
@@ -192,24 +194,18 @@ TEST_F(OneClientTest, ADatabaseThatCannotBeWrittenIsNotSaved) {
 TEST_F(OneClientTest, RefusesWhileTheLauncherRuns) {
     make_database(db(), rows);
     const auto before = profiles(db());
-    // A real process whose executable is named like OneClient's launcher.
-    fs::create_directories(root / "bin");
-    fs::copy_file("/bin/sleep", root / "bin" / "oneclient_app");
-    auto pid = platform::spawn_detached((root / "bin" / "oneclient_app").string(), {"30"});
-    ASSERT_TRUE(pid.has_value());
-    bool seen = false;
-    for (int i = 0; i < 250 && !seen; ++i) {
-        // Right after the start it may still carry the test's name.
-        for (const auto& p : platform::processes())
-            seen = seen || (p.pid == *pid && p.name == "oneclient_app");
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(seen);
+    // A real process whose executable is named like OneClient's launcher on each system.
+#ifdef _WIN32
+    const std::string name = "OneClient_App.exe";
+#else
+    const std::string name = "oneclient_app";
+#endif
+    test::SpawnedProcess launcher(test::sleeper_named(root / "bin", name), {"30"});
+    ASSERT_TRUE(launcher.wait_until_named(name));
     const char* sentence =
         "Close OneClient first (tray icon > Quit), otherwise it overwrites the change.";
     EXPECT_EQ(oneclient_enable().error(), sentence);
     EXPECT_EQ(oneclient_disable().error(), sentence);
-    ::kill(static_cast<pid_t>(*pid), SIGKILL);
     EXPECT_EQ(profiles(db()), before);
     EXPECT_FALSE(fs::exists(data() / "norvane-agent.jar")) << "nothing is installed either";
     EXPECT_FALSE(fs::exists(data() / "backups"));
@@ -223,14 +219,11 @@ TEST_P(OneClientLockTest, ConcurrentWriter) {
     make_database(db(), rows);
     const auto before = profiles(db());
     const auto ready = root / "locked";
-    const std::string script = "BEGIN IMMEDIATE;\nUPDATE accounts SET username = 'Alex';\n"
-                               ".shell touch " +
-                               ready.string() + "\n.shell sleep " + std::to_string(hold_seconds) +
-                               "\nROLLBACK;\n";
-    write_text(root / "hold.sql", script);
-    auto holder = platform::spawn_detached(
-        "sh", {"-c", "sqlite3 '" + db().string() + "' < '" + (root / "hold.sql").string() + "'"});
-    ASSERT_TRUE(holder.has_value());
+    auto holder =
+        platform::spawn_detached(test::built_program("sqlite_holder"),
+                                 {platform::path_to_utf8(db()), platform::path_to_utf8(ready),
+                                  std::to_string(hold_seconds)});
+    ASSERT_TRUE(holder.has_value()) << holder.error();
     for (int i = 0; i < 500 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));

@@ -103,12 +103,8 @@ TEST(MatchingProcesses, LeavesTheOwnProcessOut) {
 
 class RealProcessTest : public test::TempEnvTest {
   protected:
-    // A sleeper reachable under the given executable name.
     std::string sleeper_named(const std::string& name) {
-        const auto link = root / "bin" / name;
-        std::filesystem::create_directories(link.parent_path());
-        std::filesystem::create_symlink(test::built_program("norvane_sleeper"), link);
-        return link.string();
+        return test::sleeper_named(root / "bin", name);
     }
 };
 

@@ -56,12 +56,16 @@ TEST_F(StatusTest, EverythingInstalledInTheFieldOrder) {
     EXPECT_EQ(dump_compact(*status), dump_compact(expected));
 }
 
-TEST_F(StatusTest, AFolderNameThatIsNotUtf8IsShownLossily) {
+TEST_F(StatusTest, AFolderNameThatIsNotUtf8IsShownLossilyLinuxOnly) {
+    // Windows names are UTF-16; the one kind UTF-8 cannot spell (a lone surrogate) wine cannot
+    // create, so this runs where a stray byte in a name is possible.
+    if (std::string_view(platform::os_name()) != "linux")
+        GTEST_SKIP() << "no file name here is invalid UTF-8";
     fs::create_directories(roaming / ".minecraft-\xff");
     auto status = invoke("status");
     ASSERT_TRUE(status);
     ASSERT_EQ((*status)["gameDirs"].size(), 1u);
-    EXPECT_NE(dump_compact(*status).find("/.minecraft-\xEF\xBF\xBD\""), std::string::npos)
+    EXPECT_NE(dump_compact(*status).find(".minecraft-\xEF\xBF\xBD\""), std::string::npos)
         << "the byte is replaced, the answer still goes out";
 }
 
@@ -82,11 +86,14 @@ TEST_F(StatusTest, BadlionFolderMustBeAFolder) {
 }
 
 TEST_F(StatusTest, RunningLaunchersShowInTheStatus) {
-    const auto link = root / "bin" / "lunarclient";
-    fs::create_directories(link.parent_path());
-    fs::create_symlink(test::built_program("norvane_sleeper"), link);
-    test::SpawnedProcess launcher(link.string(), {"120"});
-    ASSERT_TRUE(launcher.wait_until_named("lunarclient"));
+    // The launcher's executable name as each system lists it.
+#ifdef _WIN32
+    const std::string name = "Lunar Client.exe";
+#else
+    const std::string name = "lunarclient";
+#endif
+    test::SpawnedProcess launcher(test::sleeper_named(root / "bin", name), {"120"});
+    ASSERT_TRUE(launcher.wait_until_named(name));
     auto status = invoke("status");
     ASSERT_TRUE(status);
     EXPECT_EQ((*status)["lunarRunning"], true);
@@ -106,19 +113,21 @@ TEST_F(StatusTest, ClientRunningRejectsAMissingOrMistypedTarget) {
 TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) {
     auto plain = invoke("agent_install");
     ASSERT_TRUE(plain) << plain.error();
-    EXPECT_EQ(*plain, "-javaagent:" + (data() / "norvane-agent.jar").string());
+    // Forward slashes on every system: the JVM argument's form.
+    EXPECT_EQ(*plain, "-javaagent:" + (data() / "norvane-agent.jar").generic_string());
 
     set_env("LOCALAPPDATA", (root / "Ann Lee" / "Local").string());
     auto spaced = invoke("agent_install");
     ASSERT_TRUE(spaced) << spaced.error();
-    EXPECT_EQ(*spaced, "\"-javaagent:" +
-                           (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").string() +
-                           "\"");
+    EXPECT_EQ(*spaced,
+              "\"-javaagent:" +
+                  (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").generic_string() +
+                  "\"");
 
     fs::remove(resources / "norvane-agent.jar");
     auto missing = invoke("agent_install");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "cannot install the agent: No such file or directory");
+    EXPECT_EQ(missing.error(), "cannot install the agent: " + test::missing_file_text());
 }
 
 TEST_F(StatusTest, ForgeInstallThroughTheTable) {

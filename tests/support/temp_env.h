@@ -55,7 +55,16 @@ struct RunResult {
 };
 RunResult run_program(const std::string& program, const std::vector<std::string>& args);
 
+// The system's own sentence for a file that does not exist, as the code under test passes it on
+// ("No such file or directory" on Linux; Windows words it its own way).
+std::string missing_file_text();
+
 // A built program of ours (norvane-invoke, a probe) by name.
 std::string built_program(const std::string& name);
+
+// The sleeper probe reachable as folder/name, so that the system lists its process under that
+// executable name: a symbolic link on Linux (a process is named after the path it ran), a copy
+// on Windows (after its file; the name should end in ".exe" there).
+std::string sleeper_named(const std::filesystem::path& folder, const std::string& name);
 
 } // namespace norvane::test

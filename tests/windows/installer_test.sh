@@ -31,6 +31,9 @@ for exe in norvane-invoke.exe norvane.exe WebView2Loader.dll; do
   if [ -f "$out/$exe" ]; then check "$exe installed" cmp -s "$out/$exe" "$dir/$exe"; fi
 done
 check "uninstaller written" test -f "$dir/uninstall.exe"
+# wine keeps the user's shell folders in the prefix, whatever APPDATA says.
+shortcut=$(printf '%s' "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs)/Norvane.lnk
+if [ -f "$out/norvane.exe" ]; then check "Start-menu entry made" test -f "$shortcut"; fi
 check "uninstall entry registered" has_key "$key"
 # reg prints in the console's code page, so only the ASCII ends of the path are compared.
 location=$(value_of InstallLocation)
@@ -48,6 +51,7 @@ for _ in $(seq 1 100); do [ -e "$dir" ] || break; sleep 0.2; done
 check "quiet uninstall removes the folder" test ! -e "$dir"
 check "uninstall entry removed" no_key "$key"
 check "install folder key removed" no_key 'HKCU\Software\Norvane'
+check "Start-menu entry removed" test ! -e "$shortcut"
 
 if [ $failures -eq 0 ]; then echo "install and uninstall round trip"; else echo "$failures checks failed"; fi
 [ $failures -eq 0 ]

@@ -66,11 +66,11 @@ poll_windows() { # regex, seconds
 # Every run's log is kept for reading afterwards.
 keep() { [ -f "$log" ] && cat "$log" >> "$logs/webview2-standin.log"; rm -f "$log"; }
 : > "$logs/webview2-standin.log"
-start_app() {
+start_app() { # [log line that says it is up: both pages loaded]
   keep; : > "$commands"
   (cd "$dir" && "$wine" "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt"; echo $? > "$work/status") &
   app=$!
-  wait_for '^loaded 1 ' 20
+  wait_for "${1:-^loaded 1 }" 20
 }
 wait_exit() { # seconds -> status, or "running"
   for _ in $(seq 1 $(($1 * 20))); do
@@ -206,6 +206,30 @@ mkdir -p "$work/alone" && cp "$exe" "$work/alone/"
 (cd "$work/alone" && timeout 20 "$wine" "$work/alone/norvane-shell-wine.exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
 check "no WebView2Loader.dll: exit 3" test "$(cat "$work/status")" = 3
 check "no loader: names the missing file" grep -q "cannot load .*WebView2Loader.dll" "$work/stderr.txt"
+
+# The app itself on the stand-in: its own command table behind the same bridge. A copy beside
+# the stand-in loader, in this test's folder only.
+if [ -f "$out/norvane.exe" ]; then
+  cp "$out/norvane.exe" "$dir/norvane.exe"
+  exe=$dir/norvane.exe
+  rm -f "$work/status"
+  check "the app starts on the stand-in runtime and loads its main page" \
+    start_app '^loaded 0 norvane://app/index.html'
+  call 0 2 '{"kind":"invoke","command":"setup_check","args":{}}'
+  call 0 3 '{"kind":"invoke","command":"get_channel","args":{}}'
+  call 0 4 '{"kind":"invoke","command":"set_channel","args":{"channel":"nightly"}}'
+  call 0 5 '{"kind":"version"}'
+  wait_for '"id":2,' 20
+  check "app: a sync command answered with its id" has 'post-json 0 {"id":3,"answer":{"ok":true,"value":"stable"}}'
+  check "app: an async command (the setup check) answered with its id" \
+    grep -qE '^post-json 0 \{"id":2,"answer":\{"ok":true,"value":\[\{"id":"lunarInstalled"' "$log"
+  check "app: a bad argument answered with the command's sentence" \
+    grep -qE '^post-json 0 \{"id":4,"answer":\{"ok":false,"error":"[^"]+"\}\}' "$log"
+  check "app: the version" grep -qE '^post-json 0 \{"id":5,"answer":\{"ok":true,"value":"[0-9]+\.[0-9]+\.[0-9]+"\}\}' "$log"
+  call 0 6 '{"kind":"window","op":"close"}'
+  check "app: closing the main window exits 0" test "$(wait_exit 10)" = 0
+  rm -f "$dir/norvane.exe"
+fi
 
 keep
 if [ $failures -eq 0 ]; then echo "WebView2 shell against the stand-in runtime"; else echo "$failures checks failed"; fi

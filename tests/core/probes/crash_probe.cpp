@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     if (mode == "throw-main") throw std::runtime_error("thrown on main");
     if (mode == "throw-int") throw 42;
     if (mode == "signal") std::raise(SIGSEGV);
+    if (mode == "bad-address") {
+        int* volatile nowhere = nullptr; // volatile: the compiler cannot see the null
+        *nowhere = 1;
+    }
     if (mode == "throw-pool") {
         TaskPool pool(2, "worker");
         pool.submit([] { throw std::runtime_error("thrown in a task"); });

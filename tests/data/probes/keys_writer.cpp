@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         auto entries = norvane::key_entries();
-        if (!entries || (*entries)[0]["status"] == "NONE") {
+        if (!entries || (*entries)[0]["status"].get<std::string>() == "NONE") {
             std::cout << "the key was lost after round " << i << std::endl;
             return 1;
         }

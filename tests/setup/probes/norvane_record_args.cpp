@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     if (target == nullptr) return 2;
     const std::string temp = std::string(target) + ".part";
     {
-        std::ofstream out(temp, std::ios::trunc);
+        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
         for (int i = 1; i < argc; ++i)
             out << argv[i] << "\n";
     }

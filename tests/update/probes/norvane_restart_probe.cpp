@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
             ++lines;
     }
     {
-        std::ofstream out(argv[1], std::ios::app);
+        std::ofstream out(argv[1], std::ios::app | std::ios::binary);
         out << line << "\n";
     }
     if (lines == 0)
