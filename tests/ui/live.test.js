@@ -658,7 +658,13 @@ test('500 Live lobby redraws leave the page\'s nodes, listeners and heap flat', 
         await redraw(50);
         const before = await counts();
         await redraw(500);
-        const after = await counts();
+        // An image whose avatar is still loading stays alive until the load ends: on a busy
+        // machine give the last redraws' loads a few seconds. A real leak never drains.
+        let after = await counts();
+        for (let i = 0; i < 25 && (after.nodes > before.nodes || after.listeners > before.listeners); i++) {
+          await new Promise((r) => setTimeout(r, 200));
+          after = await counts();
+        }
         const label = styled ? 'styled tab' : 'own table';
         assert.ok(n >= 550, label);
         assert.equal(await p.page.$$eval('#live-mc .mc-row, #live-plain tbody tr', (r) => r.length), 16, `${label}: the lobby is drawn`);
