@@ -36,6 +36,14 @@ std::string drain(int fd) {
         out.append(buf, static_cast<size_t>(n));
     return out;
 }
+// posix_spawn's argument vector: the program, its arguments, then a null.
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
 } // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args) {
@@ -47,10 +55,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
     posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
     posix_spawn_file_actions_addclose(&fa, err_pipe[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    auto argv = argv_of(program, args);
     pid_t pid;
     RunResult r;
     const int rc = posix_spawnp(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
@@ -80,10 +85,7 @@ KillableChild::KillableChild(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    auto argv = argv_of(program, args);
     pid_t pid;
     started_ = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&fa);
