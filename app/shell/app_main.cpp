@@ -19,6 +19,7 @@
 #include "core/task_pool.h"
 #include "core/update_mode.h"
 #include "data/overlay_state.h"
+#include "platform/arguments.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
 
@@ -100,7 +101,8 @@ int run_app(int argc, char** argv, ShellOptions options) {
     prepare_desktop_environment();
     install_crash_hook(app_version);
 
-    std::vector<std::string> args(argv, argv + argc);
+    // UTF-8 on every system (Windows' argv is in the ANSI code page).
+    const std::vector<std::string> args = platform::arguments(argc, argv);
     auto claim = platform::claim_instance(app_identifier, on_handoff);
     if (claim && !claim->channel) {
         std::error_code ec;
