@@ -35,7 +35,7 @@ printf 'not the installer' > "$work/other"
 minisign -S -s "$work/keys/k.key" -m "$work/other" -x "$work/bad.minisig" >/dev/null
 key=$(base64 -w0 < "$work/keys/k.pub")
 
-python3 -m http.server --bind 127.0.0.1 --directory "$work/serve" 0 > "$work/server.txt" 2>&1 &
+PYTHONUNBUFFERED=1 python3 -m http.server --bind 127.0.0.1 --directory "$work/serve" 0 > "$work/server.txt" 2>&1 &
 server=$!
 port=
 for _ in $(seq 1 100); do
