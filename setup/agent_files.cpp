@@ -110,6 +110,11 @@ std::string agent_jvm_argument(const fs::path& installed_agent) {
 
 std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
                                                  const fs::path& app_mod) {
+    // Installs at once (the upkeep, a click, a second copy of the app) take turns, so none
+    // removes another's new jar or writes into its temporary copy. The turn's lock file lives
+    // in our data folder, not among the game's mods.
+    const auto data = data_folder();
+    const FileLock turn = data ? take_write_turn(*data / "mods-install") : FileLock{};
     auto entries = list_folder(mods_folder);
     if (!entries) return std::unexpected(entries.error());
     for (const auto& entry : *entries) {
@@ -121,8 +126,9 @@ std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
                                    os_error_text(ec));
     }
     const fs::path installed = mods_folder / installed_mod_name();
-    if (auto copied = copy_over(app_mod, installed); !copied)
-        return std::unexpected("cannot copy the mod: " + copied.error());
+    // Through a temporary copy: a game starting meanwhile finds no jar or a whole one.
+    if (auto copied = copy_through_temp(app_mod, installed); !copied)
+        return std::unexpected("cannot copy the mod: " + copied.error().error);
     return installed;
 }
 

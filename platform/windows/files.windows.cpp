@@ -193,14 +193,14 @@ std::expected<void, std::string> replace_file(const fs::path& from, const fs::pa
     }
     // Older systems (and wine) refuse that rename: a reader holding the target open, even for
     // a moment, then makes the replace fail with access denied. Reads are short: try again,
-    // often at first, for up to five seconds before passing the failure on.
-    for (int attempt = 0; attempt < 600; ++attempt) {
+    // often at first, for about a second before passing the failure on.
+    for (int attempt = 0; attempt < 300; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};
         err = ::GetLastError();
         if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) break;
-        ::Sleep(attempt < 100 ? 0 : 10);
+        ::Sleep(attempt < 200 ? 0 : 10);
     }
     return std::unexpected(system_error_text(err));
 }

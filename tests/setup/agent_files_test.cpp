@@ -1,12 +1,16 @@
 #include "setup/agent_files.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include <ostream>
 
 #include <gtest/gtest.h>
 
+#include "core/files.h"
 #include "core/identity.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "tests/setup/helpers.h"
 
@@ -164,6 +168,47 @@ TEST_F(AgentFilesTest, InstallModFailures) {
 }
 
 // ---- forge_install -------------------------------------------------------------------------
+
+// Installs for Forge from three processes at once (two app copies, the upkeep and a click)
+// while a game folder is read alongside: every install works, no read ever finds part of a
+// jar, and one Norvane jar is left.
+TEST_F(AgentFilesTest, ConcurrentModInstallsNeverShowHalfAJar) {
+    std::string mod(4 << 20, '\0');
+    for (size_t i = 0; i < mod.size(); ++i)
+        mod[i] = static_cast<char>('a' + i % 26);
+    write_text(resources / mod_jar_name, mod);
+    const fs::path game = roaming / ".minecraft";
+    write_text(game / "mods" / "norvane-0.9.0-forge.jar", "old");
+    const fs::path installed = game / "mods" / installed_mod_name();
+
+    std::vector<test::RunResult> results(3);
+    std::atomic<size_t> running{results.size()};
+    std::vector<std::thread> installers;
+    for (auto& result : results)
+        installers.emplace_back([&] {
+            result = test::run_program(
+                test::built_program("mod_installer"),
+                {platform::path_to_utf8(resources), platform::path_to_utf8(game), "25"});
+            --running;
+        });
+    int reads = 0, partial = 0;
+    while (running > 0) {
+        if (auto bytes = read_file(installed, large_file_limit)) {
+            ++reads;
+            if (*bytes != mod) ++partial;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (auto& t : installers)
+        t.join();
+    for (const auto& r : results)
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(partial, 0) << "of " << reads << " reads";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(game / "mods"))
+        names.push_back(platform::path_to_utf8(e.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{installed_mod_name()});
+}
 
 struct ForgeCase {
     const char* label;
