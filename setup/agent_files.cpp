@@ -108,13 +108,16 @@ std::string agent_jvm_argument(const fs::path& installed_agent) {
     return argument;
 }
 
+FileLock take_mods_turn() {
+    const auto data = data_folder();
+    return data ? take_write_turn(*data / "mods-install") : FileLock{};
+}
+
 std::expected<fs::path, std::string> install_mod(const fs::path& mods_folder,
                                                  const fs::path& app_mod) {
     // Installs at once (the upkeep, a click, a second copy of the app) take turns, so none
-    // removes another's new jar or writes into its temporary copy. The turn's lock file lives
-    // in our data folder, not among the game's mods.
-    const auto data = data_folder();
-    const FileLock turn = data ? take_write_turn(*data / "mods-install") : FileLock{};
+    // removes another's new jar or writes into its temporary copy.
+    const FileLock turn = take_mods_turn();
     auto entries = list_folder(mods_folder);
     if (!entries) return std::unexpected(entries.error());
     for (const auto& entry : *entries) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/files.h"
+
 namespace norvane {
 
 namespace fs = std::filesystem;
@@ -44,6 +46,11 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
 // The JVM argument that loads the agent at that path: "-javaagent:" + path with forward
 // slashes, the whole wrapped in double quotes when the path holds a space.
 std::string agent_jvm_argument(const fs::path& installed_agent);
+
+// The turn every writer of Norvane jars in game mods folders takes (installs, the upkeep),
+// held while the object lives. Its lock file is in the data folder, never among the game's
+// mods; without a data folder there is no turn to take.
+FileLock take_mods_turn();
 
 // Removes every Norvane jar from the mods folder and copies the app mod in as
 // installed_mod_name(); the installed jar's path.

@@ -72,6 +72,7 @@ void forge_upkeep(const fs::path& data, AppSettings& settings, UpkeepResult& res
     for (const auto& folder : game_folders())
         if (auto jar = first_norvane_jar(folder / "mods")) jars.push_back(*jar);
     if (jars.empty()) return;
+    const FileLock turn = take_mods_turn(); // a Forge install may be writing the same jars
     const fs::path previous = previous_copy_path(data, mod_jar_name);
     const auto health = read_health(data / health_forge_file);
     switch (decide_upkeep(health, app_version, rolled_back_entry(settings, "forge"))) {
