@@ -46,10 +46,28 @@ export LOCALAPPDATA=$(winpath "$sandbox/Jörg/AppData/Local")
 export APPDATA=$(winpath "$sandbox/Jörg/AppData/Roaming")
 export NORVANE_TEST_TEXT="Jörg 李"
 # wine fills these three from the prefix's "Volatile Environment" at every start, over the
-# Unix environment's values: point them at the sandbox there too.
-for var in USERPROFILE LOCALAPPDATA APPDATA; do
-  "$wine" reg add 'HKCU\Volatile Environment' /v "$var" /d "${!var}" /f >/dev/null 2>&1
+# Unix environment's values: point them at the sandbox there too. The session's own start
+# (wineboot, run for the first program) writes its values there as well, so let it finish
+# first, then check that ours are the ones kept.
+"$wine" cmd /c exit >/dev/null 2>&1
+sandbox_name=$(basename "$sandbox")
+for attempt in $(seq 1 20); do
+  for _ in $(seq 1 100); do pgrep -f 'wineboot' >/dev/null || break; sleep 0.1; done
+  for var in USERPROFILE LOCALAPPDATA APPDATA; do
+    "$wine" reg add 'HKCU\Volatile Environment' /v "$var" /d "${!var}" /f >/dev/null 2>&1
+  done
+  kept=0
+  for var in USERPROFILE LOCALAPPDATA APPDATA; do
+    "$wine" reg query 'HKCU\Volatile Environment' /v "$var" 2>/dev/null | grep -q "$sandbox_name" &&
+      kept=$((kept + 1))
+  done
+  [ $kept -eq 3 ] && break
+  sleep 0.5
 done
+if [ $kept -ne 3 ]; then
+  echo "wine does not keep the sandbox's user folders" >&2
+  exit 1
+fi
 
 results=()
 status=0
