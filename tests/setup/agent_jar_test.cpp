@@ -10,6 +10,7 @@
 #include "setup/agent_files.h"
 #include "setup/health.h"
 #include "setup/upkeep.h"
+#include "tests/setup/helpers.h"
 #include "tests/support/temp_env.h"
 
 namespace norvane {
@@ -39,10 +40,8 @@ class AgentJarTest : public test::TempEnvTest {
     static void SetUpTestSuite() {
         classes = fs::temp_directory_path() / ("norvane-sleeper-" + std::to_string(::getpid()));
         fs::create_directories(classes);
+        if (test::no_jvm_here()) return;
         const auto built = run_program("javac", {"-d", classes.string(), sleeper_source()});
-        // The Windows build runs under wine, which has no JVM; Linux always has one.
-        no_jvm = built.status == -1 && std::string_view(platform::os_name()) == "windows";
-        if (no_jvm) return;
         ASSERT_EQ(built.status, 0) << built.err;
     }
     static void TearDownTestSuite() {
@@ -52,7 +51,7 @@ class AgentJarTest : public test::TempEnvTest {
 
     void SetUp() override {
         TempEnvTest::SetUp();
-        if (no_jvm) GTEST_SKIP() << "no JVM on this system";
+        if (test::no_jvm_here()) GTEST_SKIP() << "no JVM on this system";
         ASSERT_TRUE(fs::is_regular_file(classes / "Sleeper.class"));
         ASSERT_GE(sodium_init(), 0);
         resources = fs::path(NORVANE_BUILD_DIR) / "resources";
@@ -83,7 +82,6 @@ class AgentJarTest : public test::TempEnvTest {
     }
     fs::path resources;
     static inline fs::path classes;
-    static inline bool no_jvm = false; // the Windows build under wine
 };
 
 TEST_F(AgentJarTest, AgentInOneClientWritesTheFabricHealthFileWithItsOwnDigest) {
