@@ -15,7 +15,7 @@ const withPage = pageRunner({ storage: QUIET });
 async function showGames(p, answer, force = true) {
   if (answer !== undefined) p.setAnswer('local_games', answer);
   await p.page.evaluate(() => window.norvane.showView('games', false));
-  await p.page.evaluate((f) => window.norvaneLive.refreshGames(f), force);
+  await p.page.evaluate((f) => window.norvaneGames.refreshGames(f), force);
 }
 
 function summaries(page) {
