@@ -80,9 +80,14 @@ const KEY_GROUPS = {
   ],
 };
 
-const KEYS = Object.values(KEY_GROUPS).flat();
+// The Badlion overlay's switch on the Settings page: texts of our own, beyond the 268 above.
+const OVERLAY_SETTING_KEYS = [
+  'overlayTitle', 'overlayToggle', 'overlayText', 'overlayLogFound', 'overlayLogMissing',
+  'overlayWayland', 'overlayLogPlaceholder', 'overlayLogUse',
+];
+const KEYS = [...Object.values(KEY_GROUPS).flat(), ...OVERLAY_SETTING_KEYS];
 const CODES = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];
-const PLACEHOLDERS = new Set(['name', 'n', 'v', 'ago', 'cmd']);
+const PLACEHOLDERS = new Set(['name', 'n', 'v', 'ago', 'cmd', 'path']);
 
 // Minimal page: elements carry attributes, text and nothing else.
 class FakeElement {
@@ -146,8 +151,10 @@ function load({ stored = null, language = 'en-US', storage = 'ok', elements = []
 const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
 
 test('the key list itself has 268 distinct keys', () => {
-  assert.equal(KEYS.length, 268);
-  assert.equal(new Set(KEYS).size, 268);
+  const listed = Object.values(KEY_GROUPS).flat();
+  assert.equal(listed.length, 268);
+  assert.equal(new Set(listed).size, 268);
+  assert.equal(new Set(KEYS).size, 268 + OVERLAY_SETTING_KEYS.length);
 });
 
 test('languages are listed in menu order with their own names', () => {
@@ -542,7 +549,7 @@ test('every English text is the product wording, character for character', () =>
     .map(([key, text]) => key + ': ' + JSON.stringify(english[key]) + ' should be ' + JSON.stringify(text));
   assert.deepEqual(wrong, []);
   const free = KEYS.filter((key) => !Object.prototype.hasOwnProperty.call(ENGLISH, key));
-  assert.deepEqual(free.sort(), ['accountWeb', 'madeBy', 'rights']);
+  assert.deepEqual(free.sort(), ['accountWeb', 'madeBy', 'rights', ...OVERLAY_SETTING_KEYS].sort());
 });
 
 test('t fills and falls back', async (t) => {
