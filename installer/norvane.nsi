@@ -34,9 +34,13 @@ InstallDirRegKey HKCU "${APP_KEY}" "InstallDir"
 BrandingText "${APP} ${VERSION}"
 
 ; The same icon, publisher and version as norvane.exe, in the installer and the uninstaller.
-!define ICON "${BUILD}/windows-resources/norvane.ico"
-!define MUI_ICON "${ICON}"
-!define MUI_UNICON "${ICON}"
+!ifndef PUBLISHER
+  !define PUBLISHER "${APP}"
+!endif
+!if /FileExists "${BUILD}/windows-resources/norvane.ico"
+  !define MUI_ICON "${BUILD}/windows-resources/norvane.ico"
+  !define MUI_UNICON "${BUILD}/windows-resources/norvane.ico"
+!endif
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1033 "ProductName" "${APP}"
