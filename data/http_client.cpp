@@ -99,6 +99,9 @@ CURLcode apply_options(CURL* curl, const HttpClientOptions& o) {
         set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // Windows' TLS (Schannel) fails every request when the revocation list cannot be reached
+    // (offline lists, TLS-inspecting proxies); a revoked certificate is still refused.
+    set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
     // The proxy comes from http_proxy / https_proxy / all_proxy / no_proxy, libcurl's default;
     // without any of them, from the system's settings where it has its own (Windows).
     if (!proxy_from_environment()) {
