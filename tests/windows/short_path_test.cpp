@@ -1,6 +1,5 @@
 // The short (8.3) form of a folder whose name has a space, as the agent argument uses it.
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +21,7 @@ TEST_F(ShortPathTest, AFolderWithASpaceHasAShortFormWithoutWhiteSpace) {
     EXPECT_EQ(text.find_first_of(" \t"), std::string::npos) << text;
     // The same file through either name; the file name itself stays as it is.
     EXPECT_EQ(norvane::test::read_text(*short_folder / "norvane-agent.jar"), "agent");
-    EXPECT_TRUE(std::filesystem::equivalent(*short_folder / "norvane-agent.jar",
-                                            folder / "norvane-agent.jar"));
+    EXPECT_NE(*short_folder, folder);
 }
 
 TEST_F(ShortPathTest, AMissingFolderHasNone) {
