@@ -3,11 +3,11 @@
 // for; the rest say what is wrong with the folder or pass the code on.
 #include <cstdio>
 
-#include <shellapi.h>
-
 #include "app/shell/webview2/webview2_backend.h"
 #include "platform/platform.h"
 #include "platform/windows/wide.windows.h"
+
+#include <shellapi.h>
 
 namespace norvane::shell::webview2 {
 
