@@ -5,17 +5,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, appBinary, userFolders, start, findAppWindow, windowInfo, waitFor, x } = require('./lib/app');
+const { root, appBinary, userFolders, start, windowInfo, waitFor, x, shownMain } = require('./lib/app');
 
 const SHOTS = path.join(root, 'build-e2e-shots');
-
-async function shownMain(home) {
-  return waitFor(() => {
-    const id = findAppWindow('Norvane', home);
-    const info = id && windowInfo(id);
-    return info && info.viewable ? { id, info } : null;
-  }, { what: 'the main window to show' });
-}
 
 // Presses at (px, py), moves by (dx, dy) with the button held and lets go once the window has
 // the size `until` tells; the release waits for it, or the window manager may drop the drag.
