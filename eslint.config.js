@@ -18,6 +18,18 @@ module.exports = [
     rules,
   },
   {
+    // Each page script declares the globals it uses (/* global … */) and reads them by name, so
+    // no-undef holds it to them; window.X is only for publishing.
+    files: ['ui/**/*.js'],
+    rules: {
+      'no-undef': 'error',
+      'no-restricted-syntax': ['error', {
+        selector: "MemberExpression[object.name='window'][property.name=/^(norvane\\w*|i18n|bridge|NORVANE_\\w+|CHEAT_\\w+|WHATS_NEW|whatsNewFor|openWhatsNew|renderCheatGuide)$/]:not(AssignmentExpression > MemberExpression.left)",
+        message: 'Declare the global (/* global … */) and use it by name.',
+      }],
+    },
+  },
+  {
     files: ['eslint.config.js', 'tests/**/*.js', 'bench/**/*.js', 'scripts/**/*.js'],
     ignores: ['tests/e2e/fixtures/**'],
     languageOptions: { sourceType: 'commonjs', globals: { ...globals.node, ...globals.browser } },

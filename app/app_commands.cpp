@@ -2,12 +2,10 @@
 
 #include "app/crash_commands.h"
 #include "app/links.h"
-#include "data/app_settings.h"
 
 namespace norvane {
 
 void register_app_commands(CommandTable& table) {
-    register_app_settings_commands(table);
     register_crash_commands(table);
     register_link_commands(table);
 }

@@ -1,8 +1,8 @@
-// Registers the commands of the application shell.
+// The commands of the app area itself.
 #pragma once
 
 namespace norvane {
 class CommandTable;
-// App settings, crash reports and links.
+// Crash reports and links.
 void register_app_commands(CommandTable& table);
 } // namespace norvane

@@ -78,6 +78,7 @@ set(icon_files ${icon_svg})
 foreach(size ${icon_sizes})
   set(png ${install_gen}/icons/${size}/${NORVANE_APP_ID}.png)
   add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${install_gen}/icons/${size}
     COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
     DEPENDS ${icon_svg}
     VERBATIM)

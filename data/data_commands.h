@@ -1,7 +1,8 @@
-// Registers the commands of this area: profile, lobby and games, keys, appearance, overlay state.
+// The commands of the data area.
 #pragma once
 
 namespace norvane {
 class CommandTable;
+// App settings, profile, lobby and games, keys, appearance, overlay state.
 void register_data_commands(CommandTable& table);
 } // namespace norvane

@@ -2,9 +2,10 @@
 # Runs the Windows build's tests under wine: every test program in build-windows/tests, the
 # Linux/Windows parity of norvane-invoke (needs build/ too), the installer's round trip and the
 # signed update flow.
-# One wine prefix inside build-windows/, one wine server for the whole run; the user folders
-# point at a sandbox. Prints a table; fails if anything fails. An argument runs only the
-# parts whose names contain it (for example: scripts/test-windows.sh concurrent_writers).
+# One wine prefix inside build-windows/, one wine server for the whole run; every program starts
+# through tests/windows/winrun.sh with a sandbox as its user folders. Prints a table; fails if
+# anything fails. An argument runs only the parts whose names contain it (for example:
+# scripts/test-windows.sh concurrent_writers).
 set -uo pipefail
 only=${1:-}
 wanted() { [ -z "$only" ] || [[ "$1" == *"$only"* ]]; }
@@ -17,7 +18,6 @@ fi
 
 export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 export WINEARCH=win64
-wine=/usr/lib/wine/wine64
 logs=$out/test-logs
 rm -rf "$logs" && mkdir -p "$logs"
 sandbox=$(mktemp -d /tmp/norvane-wine-XXXXXX)
@@ -33,6 +33,9 @@ for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "creating the wine prefix"
   wineboot -i >"$logs/wineboot.log" 2>&1
+  # Let every process of the first boot end and the registry reach the disk before the run's
+  # own server starts.
+  wineserver -w
 fi
 wineserver -p
 trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $xvfb 2>/dev/null; rm -rf "$sandbox"' EXIT
@@ -45,27 +48,29 @@ export USERPROFILE=$(winpath "$sandbox/Jörg")
 export LOCALAPPDATA=$(winpath "$sandbox/Jörg/AppData/Local")
 export APPDATA=$(winpath "$sandbox/Jörg/AppData/Roaming")
 export NORVANE_TEST_TEXT="Jörg 李"
-# wine fills these three from the prefix's "Volatile Environment" at every start, over the
-# Unix environment's values: point them at the sandbox there too. The session's own start
-# (wineboot, run for the first program) writes its values there as well, so let it finish
-# first, then check that ours are the ones kept.
-"$wine" cmd /c exit >/dev/null 2>&1
+# wine overwrites those three with the prefix's own folders for every program started from Unix,
+# so every program of the run starts through tests/windows/winrun.sh, which sets them inside
+# the Windows process tree, where wine leaves them alone.
+export NORVANE_SANDBOX_USERPROFILE=$USERPROFILE NORVANE_SANDBOX_LOCALAPPDATA=$LOCALAPPDATA \
+  NORVANE_SANDBOX_APPDATA=$APPDATA
+export NORVANE_SANDBOX_LAUNCHER=$out/tests/run_in_sandbox.exe
+winrun=$(pwd)/tests/windows/winrun.sh
+[ -f "$NORVANE_SANDBOX_LAUNCHER" ] || { echo "not built: $NORVANE_SANDBOX_LAUNCHER" >&2; exit 1; }
+# The session's own start (wineboot) runs with the first program: let it end before the tests.
+"$winrun" cmd /c exit >/dev/null 2>&1
+booting() { # a wineboot of this prefix still runs (other prefixes on the machine do not count)
+  local pid
+  for pid in $(pgrep -f 'wineboot.exe'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+for _ in $(seq 1 300); do booting || break; sleep 0.1; done
+# cmd prints in the console's code page: compare the ASCII sandbox name only.
+seen=$("$winrun" cmd /c 'echo %USERPROFILE%^|%APPDATA%^|%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
 sandbox_name=$(basename "$sandbox")
-for attempt in $(seq 1 20); do
-  for _ in $(seq 1 100); do pgrep -f 'wineboot' >/dev/null || break; sleep 0.1; done
-  for var in USERPROFILE LOCALAPPDATA APPDATA; do
-    "$wine" reg add 'HKCU\Volatile Environment' /v "$var" /d "${!var}" /f >/dev/null 2>&1
-  done
-  kept=0
-  for var in USERPROFILE LOCALAPPDATA APPDATA; do
-    "$wine" reg query 'HKCU\Volatile Environment' /v "$var" 2>/dev/null | grep -q "$sandbox_name" &&
-      kept=$((kept + 1))
-  done
-  [ $kept -eq 3 ] && break
-  sleep 0.5
-done
-if [ $kept -ne 3 ]; then
-  echo "wine does not keep the sandbox's user folders" >&2
+if [ "$(grep -o "$sandbox_name" <<<"$seen" | wc -l)" -ne 3 ]; then
+  echo "programs started through winrun.sh do not get the sandbox's user folders: $seen" >&2
   exit 1
 fi
 
@@ -81,7 +86,7 @@ for program in "$out"/tests/*_test.exe; do
   name=$(basename "$program" .exe)
   wanted "$name" || continue
   start=$SECONDS
-  (cd "$out/tests" && timeout 600 "$wine" "$program" --gtest_color=no) >"$logs/$name.log" 2>&1
+  (cd "$out/tests" && timeout 600 "$winrun" "$program" --gtest_color=no) >"$logs/$name.log" 2>&1
   rc=$?
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$logs/$name.log")

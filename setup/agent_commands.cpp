@@ -1,6 +1,7 @@
 #include "setup/agent_commands.h"
 
 #include "core/command_table.h"
+#include "setup/agent_argument.h"
 #include "setup/agent_files.h"
 
 namespace norvane {

@@ -99,15 +99,6 @@ std::expected<fs::path, std::string> install_agent(std::string_view error_prefix
     return installed;
 }
 
-std::string agent_jvm_argument(const fs::path& installed_agent) {
-    std::string path = platform::path_to_utf8(installed_agent);
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    std::string argument = "-javaagent:" + path;
-    if (path.find(' ') != std::string::npos) argument = "\"" + argument + "\"";
-    return argument;
-}
-
 FileLock take_mods_turn() {
     const auto data = data_folder();
     return data ? take_write_turn(*data / "mods-install") : FileLock{};

@@ -43,10 +43,6 @@ fs::path previous_copy_path(const fs::path& data, std::string_view jar_name);
 // Copies the app agent over the installed agent; copy failures carry the given prefix.
 std::expected<fs::path, std::string> install_agent(std::string_view error_prefix);
 
-// The JVM argument that loads the agent at that path: "-javaagent:" + path with forward
-// slashes, the whole wrapped in double quotes when the path holds a space.
-std::string agent_jvm_argument(const fs::path& installed_agent);
-
 // The turn every writer of Norvane jars in game mods folders takes (installs, the upkeep),
 // held while the object lives. Its lock file is in the data folder, never among the game's
 // mods; without a data folder there is no turn to take.

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
-#include "setup/lunar.h"
+#include "setup/launcher_edit.h"
 
 namespace norvane {
 

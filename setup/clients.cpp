@@ -1,5 +1,7 @@
 #include "setup/clients.h"
 
+#include "setup/agent_argument.h"
+
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "setup/folder_listing.h"

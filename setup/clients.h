@@ -1,7 +1,8 @@
 // Where the Minecraft clients keep their files, and the read-only tests every setup module
-// shares: Lunar Client, OneClient, the Minecraft game folders, the agent argument and the
-// Norvane jar names. Nothing here writes or fails: what cannot be read counts as absent.
-// The process tests (launcher running, client process match) are in setup/processes.h.
+// shares: Lunar Client, OneClient, the Minecraft game folders and the Norvane jar names.
+// Nothing here writes or fails: what cannot be read counts as absent. The process tests
+// (launcher running, client process match) are in setup/processes.h; the agent argument's
+// rules in setup/agent_argument.h.
 #pragma once
 
 #include <cstdint>
@@ -52,19 +53,13 @@ std::optional<fs::path> oneclient_folder();
 // holding that file, else <OneClient folder>/user_data.db (existing or not).
 std::optional<fs::path> oneclient_database();
 
-// ---- names and arguments --------------------------------------------------------------------
+// ---- names and arguments -------------------------------------------------------------------
 
 // Lower-cased name starts with "norvane-" and ends with "-forge.jar".
 bool is_norvane_jar_name(std::string_view file_name);
 
 // The first regular file in the folder (by name) that passes the jar name test.
 std::optional<fs::path> first_norvane_jar(const fs::path& folder);
-
-// One token: "-javaagent:" + a path ending (after \ -> /) in "/norvane-agent.jar".
-bool is_agent_argument(std::string_view token);
-
-// True when one white-space-separated piece of the text is an agent argument.
-bool has_agent_argument(std::string_view arguments);
 
 // The string at /settings/jvmArgs of a parsed Lunar settings document, else "".
 std::string lunar_jvm_args(const Json& settings);

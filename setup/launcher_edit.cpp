@@ -1,9 +1,23 @@
 #include "setup/launcher_edit.h"
 
+#include <chrono>
+
+#include "core/data_folder.h"
+#include "platform/files.h"
+#include "setup/agent_argument.h"
 #include "setup/agent_files.h"
-#include "setup/lunar.h"
 
 namespace norvane {
+
+int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<std::filesystem::path> launcher_backups_folder() {
+    return data_file("backups");
+}
 
 FileLock take_backups_turn(const std::filesystem::path& backups_folder) {
     // Beside the folder, not in it: the folder lists backups only.
@@ -16,7 +30,7 @@ std::expected<LauncherEdited, std::string> edit_launcher(const LauncherSteps& st
     if (adding) {
         auto agent = install_agent(steps.agent_failed);
         if (!agent) return std::unexpected(agent.error());
-        agent_path = platform::path_to_utf8(*agent);
+        agent_path = agent_path_text(*agent);
     }
     auto settings = steps.settings();
     if (!settings) return std::unexpected(steps.settings_missing);

@@ -43,4 +43,10 @@ std::expected<LauncherEdited, std::string> edit_launcher(const LauncherSteps& st
 // Takes the write turn shared by every launcher edit and the backups they make.
 FileLock take_backups_turn(const std::filesystem::path& backups_folder);
 
+// <data folder>/backups, where the Lunar and OneClient edits back the launchers' settings up.
+std::optional<std::filesystem::path> launcher_backups_folder();
+
+// Whole seconds since 1970 now: the name of a backup.
+int64_t now_seconds();
+
 } // namespace norvane

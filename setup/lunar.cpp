@@ -1,9 +1,6 @@
 #include "setup/lunar.h"
 
-#include <chrono>
-
 #include "core/command_table.h"
-#include "core/data_folder.h"
 #include "core/json.h"
 #include "core/json_lossless.h"
 #include "platform/files.h"
@@ -14,27 +11,6 @@
 namespace norvane {
 
 namespace {
-
-std::string join(const std::vector<std::string>& pieces) {
-    std::string out;
-    for (const auto& p : pieces) {
-        if (!out.empty()) out += ' ';
-        out += p;
-    }
-    return out;
-}
-
-std::vector<std::string> without_agent_arguments(std::string_view arguments) {
-    std::vector<std::string> kept;
-    for (auto& piece : split_unicode_whitespace(arguments))
-        if (!is_agent_argument(piece)) kept.push_back(std::move(piece));
-    return kept;
-}
-
-bool holds_white_space(std::string_view text) {
-    const auto pieces = split_unicode_whitespace(text);
-    return !(pieces.size() == 1 && pieces[0] == text);
-}
 
 // The file a settings link points to, so the edit lands there and the link stays.
 std::filesystem::path edited_file(const std::filesystem::path& settings_file) {
@@ -60,32 +36,6 @@ void remove_stale_backup_temps(const std::filesystem::path& backups_folder) {
 }
 
 } // namespace
-
-int64_t now_seconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::optional<std::filesystem::path> launcher_backups_folder() {
-    return data_file("backups");
-}
-
-std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
-                                                           std::string_view agent_path) {
-    if (holds_white_space(agent_path))
-        return std::unexpected("the agent path contains a space, which the client cannot read: " +
-                               std::string(agent_path));
-    auto kept = without_agent_arguments(arguments);
-    std::string path(agent_path);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    kept.push_back("-javaagent:" + path);
-    return join(kept);
-}
-
-std::string remove_agent_arguments(std::string_view arguments) {
-    return join(without_agent_arguments(arguments));
-}
 
 std::expected<std::filesystem::path, std::string>
 edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_file,

@@ -15,14 +15,6 @@ namespace norvane {
 
 class CommandTable;
 
-// Drops earlier agent arguments and appends "-javaagent:" + the path with forward slashes;
-// fails when the path holds any Unicode white space.
-std::expected<std::string, std::string> add_agent_argument(std::string_view arguments,
-                                                           std::string_view agent_path);
-
-// Drops every agent argument; the rest joined by single spaces.
-std::string remove_agent_arguments(std::string_view arguments);
-
 // Backs the settings file up as <backups>/lunar-launcher-<seconds>.json, then rewrites its
 // /settings/jvmArgs through "<file>.norvane-tmp" and a rename. A link is edited where it points
 // and stays a link; the file keeps its permission bits; a read-only file is refused. The
@@ -39,12 +31,6 @@ edit_lunar_settings(const FileLock& turn, const std::filesystem::path& settings_
 // lunar_enable and lunar_disable as commands (they refuse while the launcher runs).
 std::expected<std::string, std::string> lunar_enable();
 std::expected<std::string, std::string> lunar_disable();
-
-// <data folder>/backups, shared with the OneClient edit.
-std::optional<std::filesystem::path> launcher_backups_folder();
-
-// Whole seconds since 1970 now.
-int64_t now_seconds();
 
 // Registers lunar_enable and lunar_disable.
 void register_lunar_commands(CommandTable& table);

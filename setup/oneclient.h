@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "setup/lunar.h"
+#include "setup/launcher_edit.h"
 
 namespace norvane {
 

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include "platform/files.h"
+#include "setup/agent_argument.h"
 #include "setup/clients.h"
 #include "setup/folder_listing.h"
 

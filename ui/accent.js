@@ -1,6 +1,16 @@
 // Accent colours: the preset table, the readable base colour, the style variables,
 // the Look page's chip marks, the pixel logos and the main window's icon.
 // The in-game mod uses the same presets and logo shading, so keep the numbers in step with it.
+// Loaded by the main window and the overlay window; applies the stored colour at once, so the
+// first paint is in the player's colour.
+//
+// Provides: window.norvaneAccent
+//   PRESETS, ORIGINAL_SHADOW, apply(name, custom), applyStored(), recolor(svg, name),
+//   pixel(fill, row, name), baseOf(name, custom), paintLogos(), paintWindowIcon(),
+//   svgAddress(svg), cells(svg), current, custom
+// Uses: NORVANE_WORDMARK and NORVANE_MARK (logo-data.js) when present; norvane (main.js) for
+// the window icon, in the main window only.
+/* global NORVANE_WORDMARK, NORVANE_MARK, norvane */
 (function () {
   'use strict';
 
@@ -99,9 +109,7 @@
   function drawIcon() {
     iconTimer = null;
     try {
-      const bridge = window.bridge;
-      if (!bridge || !bridge.window || typeof bridge.window.setIcon !== 'function') return;
-      if (typeof window.NORVANE_MARK !== 'string') return;
+      if (typeof norvane === 'undefined' || typeof NORVANE_MARK !== 'string') return;
       const canvas = document.createElement('canvas');
       canvas.width = 64;
       canvas.height = 64;
@@ -111,7 +119,7 @@
       if (ctx.roundRect) ctx.roundRect(0, 0, 64, 64, 14);
       else ctx.rect(0, 0, 64, 64);
       ctx.fill();
-      for (const c of markCells(window.NORVANE_MARK)) {
+      for (const c of markCells(NORVANE_MARK)) {
         ctx.fillStyle = pixel(c.fill, c.y);
         ctx.fillRect(11 + 3 * c.x, 10 + 3 * c.y, 3, 3);
       }
@@ -119,8 +127,7 @@
         if (!blob) return;
         blob.arrayBuffer().then((buf) => {
           // A plain array of byte values survives any message encoding of the bridge.
-          const r = bridge.window.setIcon(Array.from(new Uint8Array(buf)));
-          if (r && typeof r.catch === 'function') r.catch(() => {});
+          norvane.windowOp('setIcon', Array.from(new Uint8Array(buf)));
         }).catch(() => {});
       }, 'image/png');
     } catch (e) {
@@ -141,8 +148,8 @@
   }
 
   function paintLogos() {
-    if (typeof window.NORVANE_WORDMARK !== 'string') return;
-    const address = svgAddress(recolor(window.NORVANE_WORDMARK));
+    if (typeof NORVANE_WORDMARK !== 'string') return;
+    const address = svgAddress(recolor(NORVANE_WORDMARK));
     document.querySelectorAll('img.wordmark').forEach((img) => { img.src = address; });
     paintWindowIcon();
   }

@@ -1,9 +1,13 @@
 // The cheat guide at the foot of the Cheater tags page: every cheat the community reports,
 // blatant or closet, with how to spot it, in every language of the app.
 //
+//
+// Provides:
 //   window.CHEAT_GUIDE        [{ id, title, kind, flagged, text: { en: [what, spot], fr: … } }]
 //   window.CHEAT_UI           { en: { title, spot, flagged, blatant, closet, blatantNote, closetNote }, … }
 //   window.renderCheatGuide() draws the guide into #cheat-guide in the current language
+// Uses: norvane (main.js), i18n (the language and its fallback).
+/* global norvane, i18n */
 (function () {
   'use strict';
 
@@ -478,27 +482,11 @@
     },
   };
 
-  const LANGS = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];
-
   const CHEAT_GUIDE = LIST.map(([id, title, kind, flagged]) => {
     const text = {};
-    for (const code of LANGS) if (TEXT[code] && TEXT[code][id]) text[code] = TEXT[code][id];
+    for (const code of Object.keys(TEXT)) if (TEXT[code][id]) text[code] = TEXT[code][id];
     return { id, title, kind, flagged, text };
   });
-
-  function lang() {
-    return window.i18n && typeof window.i18n.lang === 'string' ? window.i18n.lang : 'en';
-  }
-
-  function words(code) {
-    const ui = window.CHEAT_UI || UI;
-    return Object.assign({}, ui.en, ui[code] || {});
-  }
-
-  function sentences(cheat, code) {
-    const own = cheat.text && cheat.text[code];
-    return Array.isArray(own) && own.length === 2 ? own : cheat.text.en;
-  }
 
   function node(tag, cls, text) {
     const el = document.createElement(tag);
@@ -507,8 +495,8 @@
     return el;
   }
 
-  function cheatLine(cheat, w, code, open) {
-    const [what, spot] = sentences(cheat, code);
+  function cheatLine(cheat, w, open) {
+    const [what, spot] = i18n.pick(cheat.text);
     const item = node('details', 'cheat');
     item.dataset.cheat = cheat.id;
     item.open = open;
@@ -527,8 +515,7 @@
   function renderCheatGuide() {
     const host = document.getElementById('cheat-guide');
     if (!host) return false;
-    const code = lang();
-    const w = words(code);
+    const w = i18n.pick(UI);
     // Entries the player opened stay open across a redraw.
     const opened = new Set(Array.from(host.querySelectorAll('details.cheat[open]')).map((d) => d.dataset.cheat));
     host.classList.add('client', 'cheat-guide');
@@ -539,8 +526,8 @@
       head.append(node('b', 'cheat-kind-word', w[kind]), document.createTextNode(' '), node('span', 'cheat-kind-note', w[kind + 'Note']));
       const group = node('div', 'cheat-group');
       group.dataset.kind = kind;
-      for (const cheat of window.CHEAT_GUIDE || CHEAT_GUIDE) {
-        if (cheat.kind === kind) group.append(cheatLine(cheat, w, code, opened.has(cheat.id)));
+      for (const cheat of CHEAT_GUIDE) {
+        if (cheat.kind === kind) group.append(cheatLine(cheat, w, opened.has(cheat.id)));
       }
       parts.push(head, group);
     }
@@ -552,26 +539,6 @@
   window.CHEAT_UI = UI;
   window.renderCheatGuide = renderCheatGuide;
 
-  // The Cheater tags page may add its container after start: draw into it once it appears.
-  function watchForHost() {
-    if (document.getElementById('cheat-guide') || typeof MutationObserver !== 'function') return;
-    const pages = document.getElementById('pages') || document.body;
-    const watcher = new MutationObserver(() => {
-      if (document.getElementById('cheat-guide')) {
-        watcher.disconnect();
-        renderCheatGuide();
-      }
-    });
-    watcher.observe(pages, { childList: true, subtree: true });
-  }
-
-  function hook() {
-    const norvane = window.norvane;
-    if (!norvane) return;
-    norvane.onLanguage(() => renderCheatGuide());
-    norvane.onStart(() => { renderCheatGuide(); watchForHost(); });
-  }
-  // main.js loads after this file; its start runs at DOMContentLoaded, after this listener.
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', hook);
-  else hook();
+  norvane.onLanguage(() => renderCheatGuide());
+  norvane.onStart(renderCheatGuide);
 })();

@@ -1,4 +1,8 @@
 // Commands page: the mod's chat commands, copied for Minecraft's chat with one click.
+//
+// Provides: nothing.
+// Uses: norvane (main.js).
+/* global norvane */
 (function () {
   'use strict';
 
@@ -18,15 +22,13 @@
   const COPY_ICON = '<svg class="icon cmd-copy" viewBox="0 0 256 256" aria-hidden="true">'
     + '<path d="M88 88h128v128H88z"/><path d="M168 88V40H40v128h48"/></svg>';
 
-  function nv() { return window.norvane; }
-
   function copy(row, text) {
-    return nv().copyText(text).then((done) => {
+    return norvane.copyText(text).then((done) => {
       if (!done) return;
       row.classList.add('copied');
       clearTimeout(row._copied);
       row._copied = setTimeout(() => row.classList.remove('copied'), COPIED_MS);
-      nv().toast(nv().tr('copied', { cmd: text.trimEnd() }), 'ok');
+      norvane.toast(norvane.tr('copied', { cmd: text.trimEnd() }), 'ok');
     });
   }
 
@@ -44,7 +46,7 @@
       const desc = document.createElement('span');
       desc.className = 'cmd-desc';
       desc.setAttribute('data-i18n', key);
-      desc.textContent = nv() ? nv().tr(key) : key;
+      desc.textContent = norvane.tr(key);
       row.append(cmd, desc);
       row.insertAdjacentHTML('beforeend', COPY_ICON);
       row.addEventListener('click', () => copy(row, text));

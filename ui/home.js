@@ -1,20 +1,20 @@
-// Home page: the hero title, the three tiles, the player's profile card, the account row and
-// the update row. The update state and the check / install operations live here and are
-// shared with the Settings page through window.norvaneUpdates.
+// Home page: the hero title, the Lunar and Forge tiles, the player's profile card, the account
+// row and the update row. The Cheater tags tile is drawn by the key card's script (tags.js).
 //
-// window.norvaneHome
+// Provides: window.norvaneHome
 //   showProfile(name)               look a player up and show the profile
 //   renderProfile()                 redraw the stats of the loaded profile
 //   renderTiles(status)             redraw the tiles and the title from a status
-//   renderTagsTile(state, key, saved)  the Cheater tags tile, drawn by the key card's script
+//   formatNumber(v)                 a stat as the tiles write it
 //   profile                         the loaded profile (or null)
-// window.norvaneUpdates
-//   setUpdateState(key, vars), renderUpdateState(), checkNow(button, install),
-//   installNow(version), showInstall(version), auto (get/set: automatic updates on)
+// Uses: norvane (main.js), norvaneClients (clients.js: the cards' chips), norvaneUpdates
+// (updates.js: the update state).
+/* global norvane, norvaneClients, norvaneUpdates */
 (function () {
   'use strict';
 
-  const N = window.norvane;
+  const N = norvane;
+  const clients = norvaneClients;
   const $ = (id) => document.getElementById(id);
   const tr = (key, vars) => N.tr(key, vars);
 
@@ -47,9 +47,6 @@
     profile: null,
     tab: 'hypixel',
     note: { key: 'profileText', vars: null },
-    update: { key: 'autoUpdateShort', vars: null },
-    auto: true,
-    checks: 0,
   };
 
   // ---------- numbers and colours ----------
@@ -76,44 +73,15 @@
 
   // ---------- tiles and title ----------
 
-  function tileText(id, key) {
-    const el = $(id);
-    if (!el) return;
-    el.setAttribute('data-i18n', key);
-    el.textContent = tr(key);
-  }
-
-  function copyChip(fromCard, tileId) {
-    const chip = document.querySelector('#' + fromCard + ' .pill');
-    if (!chip) return;
-    N.pill(tileId, chip.getAttribute('data-state') || 'unknown', chip.getAttribute('data-i18n') || 'checking');
-  }
-
-  function isSetUp(s) {
-    if (!s) return false;
-    const dirs = Array.isArray(s.gameDirs) ? s.gameDirs : [];
-    return s.lunarEnabled === true || s.oneclientEnabled === true || dirs.some((d) => d && d.hasNorvane === true);
-  }
-
   function renderTiles(s) {
     if (!s) return;
-    const dirs = Array.isArray(s.gameDirs) ? s.gameDirs : [];
-    copyChip('lunar', 'tile-lunar');
-    tileText('tile-lunar-text', s.lunarInstalled !== true ? 'tileNotInstalled' : s.lunarEnabled === true ? 'tileLunarOn' : 'tileSetUp');
-    copyChip('forge', 'tile-forge');
-    tileText('tile-forge-text', s.forgeInstalled !== true ? 'tileNotInstalled'
-      : dirs.some((d) => d && d.hasNorvane === true) ? 'tileForgeOn' : 'tileSetUp');
-    const title = $('home-title');
-    if (title) {
-      const key = isSetUp(s) ? 'homeReady' : 'homeSetUp';
-      title.setAttribute('data-i18n', key);
-      title.textContent = tr(key);
-    }
-  }
-
-  function renderTagsTile(state, chipKey, saved) {
-    N.pill('tile-urchin', state, chipKey);
-    tileText('tile-urchin-text', saved ? 'tileTagsOn' : 'tileTagsAdd');
+    const lunar = clients.lunar(s);
+    N.pill('tile-lunar', lunar.chip, lunar.chipKey);
+    N.setText('tile-lunar-text', s.lunarInstalled !== true ? 'tileNotInstalled' : s.lunarEnabled === true ? 'tileLunarOn' : 'tileSetUp');
+    const forge = clients.forge(s);
+    N.pill('tile-forge', forge.chip, forge.chipKey);
+    N.setText('tile-forge-text', s.forgeInstalled !== true ? 'tileNotInstalled' : clients.forgeOn(s) ? 'tileForgeOn' : 'tileSetUp');
+    N.setText('home-title', clients.isSetUp(s) ? 'homeReady' : 'homeSetUp');
   }
 
   // ---------- profile ----------
@@ -319,88 +287,17 @@
     });
   }
 
-  // ---------- updates ----------
+  // ---------- update row ----------
 
-  function all(selector) { return Array.from(document.querySelectorAll(selector)); }
-
-  function renderUpdateState() {
-    const s = UPDATE_STATES[page.update.key] || UPDATE_STATES.autoUpdateShort;
+  function renderUpdateState(update) {
+    const s = UPDATE_STATES[update.key] || UPDATE_STATES.autoUpdateShort;
     const chip = $('update-pill');
     if (chip) N.pill(chip, s.chip, s.chipKey);
     const line = $('update-status');
     if (line) {
-      const key = page.update.key === 'autoUpdateShort' && !page.auto ? 'manualUpdate' : page.update.key;
-      line.textContent = tr(key, page.update.vars || undefined);
+      const key = update.key === 'autoUpdateShort' && !norvaneUpdates.auto ? 'manualUpdate' : update.key;
+      line.textContent = tr(key, update.vars || undefined);
     }
-  }
-
-  function setUpdateState(key, vars) {
-    page.update = { key, vars: vars || null };
-    renderUpdateState();
-  }
-
-  function showInstall(version) {
-    const has = typeof version === 'string' && version !== '';
-    for (const b of all('.install-update')) {
-      b.hidden = !has;
-      if (has) {
-        b.dataset.version = version;
-        b.textContent = tr('installUpdate', { v: version });
-      } else {
-        delete b.dataset.version;
-        b.textContent = '';
-      }
-    }
-    // The Home row shows one button at a time.
-    const row = $('updates-row');
-    if (row) row.querySelectorAll('.check-update').forEach((b) => { b.hidden = has; });
-  }
-
-  function installNow(version) {
-    setUpdateState('updating', { v: version });
-    N.toast(tr('updating', { v: version }), 'info');
-    showInstall(null);
-    // A real install restarts the app before answering, so an answer means nothing was
-    // installed (the feed moved back, or an update run owns the work): look again.
-    return N.invoke('install_update').then(() => checkNow(null, false), () => {
-      setUpdateState('offline');
-      return false;
-    });
-  }
-
-  function newerVersion(answer) {
-    if (!answer || typeof answer !== 'object') return null;
-    return typeof answer.version === 'string' && answer.version ? answer.version : null;
-  }
-
-  // Checks may overlap (automatic ones, the event, the buttons): the buttons come back
-  // when the last running check is over.
-  function checkNow(button, install) {
-    page.checks += 1;
-    for (const b of all('.check-update')) b.disabled = true;
-    if (button) button.classList.add('spinning');
-    setUpdateState('checkingUpdates');
-    return N.invoke('check_update').then((answer) => {
-      const version = newerVersion(answer);
-      if (version && install) return installNow(version);
-      if (version) {
-        setUpdateState('updateWaiting', { v: version });
-        showInstall(version);
-      } else {
-        setUpdateState('upToDate', { v: N.version });
-      }
-      return true;
-    }, () => {
-      setUpdateState('offline');
-      return false;
-    }).finally(() => {
-      page.checks -= 1;
-      if (button) button.classList.remove('spinning');
-      if (page.checks <= 0) {
-        page.checks = 0;
-        for (const b of all('.check-update')) b.disabled = false;
-      }
-    });
   }
 
   // ---------- wiring ----------
@@ -424,14 +321,6 @@
         renderProfile();
       });
     }
-    document.addEventListener('click', (ev) => {
-      const t = ev.target instanceof Element ? ev.target : null;
-      if (!t) return;
-      const check = t.closest('.check-update');
-      if (check && !check.disabled) { checkNow(check, false); return; }
-      const install = t.closest('.install-update');
-      if (install && install.dataset.version) installNow(install.dataset.version);
-    });
   }
 
   function versionText() {
@@ -443,25 +332,18 @@
   watchWidth();
   drawHeading();
   setNote('profileText');
-  renderUpdateState();
+  norvaneUpdates.onChange(renderUpdateState);
 
+  N.onStatus(renderTiles);
   N.onLanguage(() => {
     drawHeading();
     setNote(page.note.key, page.note.vars);
     renderProfile();
-    renderUpdateState();
-    const v = document.querySelector('.install-update[data-version]');
-    showInstall(v ? v.dataset.version : null);
+    renderTiles(N.status);
   });
   N.onStart(() => {
-    // Registered now, after the Setup page's hook: the tiles copy the cards' chips.
-    N.onStatus(renderTiles);
-    N.onLanguage(() => renderTiles(N.status));
     versionText();
-    N.versionReady.then(() => {
-      versionText();
-      renderUpdateState();
-    });
+    N.versionReady.then(versionText);
     findPlayer();
   });
 
@@ -469,18 +351,7 @@
     showProfile,
     renderProfile,
     renderTiles,
-    renderTagsTile,
     formatNumber,
     get profile() { return page.profile; },
-  };
-  window.norvaneUpdates = {
-    setUpdateState,
-    renderUpdateState,
-    checkNow,
-    installNow,
-    showInstall,
-    get state() { return page.update.key; },
-    get auto() { return page.auto; },
-    set auto(on) { page.auto = !!on; },
   };
 })();

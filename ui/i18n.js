@@ -1,6 +1,17 @@
-// The page-wide text table and language choice. Loaded by the main window and
-// the overlay window alike; texts are plain text and are only ever written
-// into the page as text, never as markup.
+// The page-wide text table, the language list and the language choice. Loaded by the main
+// window and the overlay window alike; texts are plain text and are only ever written into the
+// page as text, never as markup. The guides keep texts of their own per language and take the
+// language and its fallback from here (pick), so adding a language means this table and the
+// guides' texts, nothing else.
+//
+// Provides: window.i18n
+//   lang                  the current language code
+//   set(code)             switches the language and applies it to the page
+//   t(key, vars)          the key's text in the current language, placeholders filled
+//   pick(byLanguage)      a per-language entry for the current language, else the English one
+//   languages             [{ code, name }] in menu order
+//   texts                 the table
+// Uses: nothing.
 (function () {
   'use strict';
 
@@ -2400,6 +2411,13 @@
     return fill(lookup(key), vars);
   }
 
+  // The one fallback rule for texts kept outside the table: the current language, else English.
+  function pick(byLanguage) {
+    if (!byLanguage || typeof byLanguage !== 'object') return undefined;
+    const own = has(byLanguage, current) ? byLanguage[current] : undefined;
+    return own === undefined || own === null ? byLanguage[FALLBACK] : own;
+  }
+
   function bindAll(root, attr, write) {
     const nodes = root.querySelectorAll('[' + attr + ']');
     for (const el of Array.from(nodes)) write(el, t(el.getAttribute(attr)));
@@ -2437,6 +2455,7 @@
     },
     set,
     t,
+    pick,
     languages: LANGUAGES,
     texts: TEXTS,
   });

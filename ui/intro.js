@@ -1,6 +1,14 @@
 // Opening animation: the pixel wordmark springs in on the splash, a light sweeps over it and it
 // flies into the sidebar while the page settles in. Any press, key or failure skips it, and it
-// can never stay longer than 6 s. With animations off there is no splash at all.
+// can never stay longer than 6 s. With animations off there is no splash at all. It also asks
+// for the window to be shown, as early as the page allows.
+//
+// Provides: window.norvaneIntro
+//   skip()     ends the animation at once
+//   done       Promise: the animation is over
+// Uses: norvane (main.js: the window), norvaneAccent (accent.js: the colours and the squares),
+// NORVANE_WORDMARK (logo-data.js) when present.
+/* global norvane, norvaneAccent, NORVANE_WORDMARK */
 (function () {
   'use strict';
 
@@ -25,12 +33,8 @@
   function showWindow() {
     if (shown) return;
     shown = true;
-    const w = window.bridge && window.bridge.window;
-    if (!w || typeof w.show !== 'function') return;
-    try {
-      const r = w.show();
-      if (r && typeof r.catch === 'function') r.catch(() => {});
-    } catch (e) { /* the shell shows it by itself after 1.5 s */ }
+    // Refused or failed: the shell shows it by itself after 1.5 s.
+    norvane.windowOp('show');
   }
 
   function later(fn, ms) {
@@ -115,7 +119,7 @@
 
   // The logo's squares, read by the accent script that paints them too.
   function cellsOf(svgText) {
-    return window.norvaneAccent.cells(svgText);
+    return norvaneAccent.cells(svgText);
   }
 
   // CSS cubic-bezier timing, so the canvas squares move exactly as the element animations did.
@@ -179,13 +183,12 @@
   function play(splash) {
     const art = splash.querySelector('.splash-art');
     const glow = splash.querySelector('.splash-glow');
-    const text = window.NORVANE_WORDMARK;
+    const text = NORVANE_WORDMARK;
     const box = /viewBox="0 0 (\d+) (\d+)"/.exec(text);
     const cols = box ? Number(box[1]) : 58;
     const rows = box ? Number(box[2]) : 15;
     const size = ART_WIDTH / cols;
-    const accent = window.norvaneAccent;
-    const colour = (c) => (accent ? accent.pixel(c.fill, c.y) : c.fill);
+    const colour = (c) => norvaneAccent.pixel(c.fill, c.y);
 
     art.style.height = rows * size + 'px';
     let last = 0;
@@ -258,7 +261,7 @@
       finish();
       return;
     }
-    if (typeof window.NORVANE_WORDMARK !== 'string') {
+    if (typeof NORVANE_WORDMARK !== 'string') {
       removeSplash();
       revealBrand();
       settle(0);

@@ -1,39 +1,39 @@
 // Look page: the accent colour chips. The colour is shared with the game through the
 // backend's appearance file, so it is saved there and read back whenever the window
 // comes to the front (the player may have changed it in game).
+//
+// Provides: window.norvaneLook
+//   saveAccent(name)   applies a colour and saves it for the game
+//   syncAccent()       reads the game's colour back
+// Uses: norvane (main.js), norvaneAccent (accent.js: the presets and the colour in use).
+/* global norvane, norvaneAccent */
 (function () {
   'use strict';
 
   const ORDER = ['AQUA', 'BLUE', 'PURPLE', 'PINK', 'RED', 'ORANGE', 'GOLD', 'GREEN', 'MINT', 'WHITE'];
 
-  function nv() { return window.norvane; }
-  function accent() { return window.norvaneAccent; }
-
   function presetHex(name) {
-    return '#' + accent().PRESETS[name].toString(16).padStart(6, '0');
+    return '#' + norvaneAccent.PRESETS[name].toString(16).padStart(6, '0');
   }
 
   function saveAccent(name) {
-    const a = accent();
-    if (!a) return Promise.resolve();
+    const a = norvaneAccent;
     a.apply(name);
     syncPicker();
-    if (!nv()) return Promise.resolve();
-    return nv().invoke('set_accent', { accent: a.current, custom: a.custom }).then(() => {
-      nv().toast(nv().tr('colourSaved'), 'ok');
+    return norvane.invoke('set_accent', { accent: a.current, custom: a.custom }).then(() => {
+      norvane.toast(norvane.tr('colourSaved'), 'ok');
     }, () => { /* the colour stays for this window; the next read shows what the game has */ });
   }
 
   function syncPicker() {
     const input = document.getElementById('accent-custom');
-    if (input && accent()) input.value = accent().custom.toLowerCase();
+    if (input) input.value = norvaneAccent.custom.toLowerCase();
   }
 
   function syncAccent() {
-    if (!nv() || !accent()) return Promise.resolve();
-    return nv().invoke('get_accent').then((r) => {
+    return norvane.invoke('get_accent').then((r) => {
       if (!r || typeof r !== 'object') return;
-      const a = accent();
+      const a = norvaneAccent;
       if (r.accent !== a.current || r.custom !== a.custom) {
         a.apply(r.accent, r.custom);
         syncPicker();
@@ -47,7 +47,7 @@
     b.className = 'colour-chip';
     b.setAttribute('data-accent', name);
     b.setAttribute('data-i18n-label', 'accent' + name);
-    b.setAttribute('aria-label', nv() ? nv().tr('accent' + name) : name);
+    b.setAttribute('aria-label', norvane.tr('accent' + name));
     b.setAttribute('aria-pressed', 'false');
     b.style.setProperty('--chip-fill', presetHex(name));
     b.addEventListener('click', () => saveAccent(name));
@@ -63,12 +63,12 @@
     input.type = 'color';
     input.id = 'accent-custom';
     input.setAttribute('data-i18n-label', 'accentCUSTOM');
-    input.setAttribute('aria-label', nv() ? nv().tr('accentCUSTOM') : 'Custom colour');
-    input.value = accent().custom.toLowerCase();
+    input.setAttribute('aria-label', norvane.tr('accentCUSTOM'));
+    input.value = norvaneAccent.custom.toLowerCase();
     // Every colour passed over in the picker shows at once; the one it closes on is saved.
-    input.addEventListener('input', () => accent().apply('CUSTOM', input.value));
+    input.addEventListener('input', () => norvaneAccent.apply('CUSTOM', input.value));
     input.addEventListener('change', () => {
-      accent().apply('CUSTOM', input.value);
+      norvaneAccent.apply('CUSTOM', input.value);
       saveAccent('CUSTOM');
     });
     box.append(input);
@@ -77,19 +77,17 @@
 
   function build() {
     const group = document.getElementById('colour-chips');
-    if (!group || !accent()) return;
+    if (!group) return;
     const chips = ORDER.map(presetChip);
     chips.push(customChip());
     group.replaceChildren(...chips);
-    accent().apply(accent().current, accent().custom);
+    norvaneAccent.apply(norvaneAccent.current, norvaneAccent.custom);
   }
 
   build();
 
-  if (nv()) {
-    nv().onStart(syncAccent);
-    nv().onFocus(syncAccent);
-  }
+  norvane.onStart(syncAccent);
+  norvane.onFocus(syncAccent);
 
   window.norvaneLook = { saveAccent, syncAccent };
 })();

@@ -1,9 +1,14 @@
 // Main window frame: page switching, notifications, status refresh, links, window buttons,
-// dialogs and the start-up order. Page scripts (home.js, setup.js, …) load after this file and
-// use the page-wide object below; start-up runs at DOMContentLoaded, after they registered.
+// dialogs, the start-up order and the loading of the page scripts. The scripts the first view
+// needs are in index.html after this file and register before the start at DOMContentLoaded;
+// the others (pages not shown first, the guides) are listed in index.html's template
+// "later-scripts" and loaded by the start, after the window was asked to show. A script that
+// registers late has its onStart run at once; it draws from the last status itself.
+// This file is the main window's one way to the bridge.
 //
-// window.norvane
-//   tr(key, vars)              text of a key in the current language (i18n.t; the key itself without i18n)
+// Provides: window.norvane
+//   tr(key, vars)              text of a key in the current language (i18n.t)
+//   setText(el, key)           binds an element (or id) to a key and writes its text now
 //   toast(text, kind)          notification; kind "" | "ok" | "error" | "info"; empty text shows nothing
 //   error(sentence)            red notification: translated "Error:", a space, the sentence
 //   pill(card, state, key)     status chip inside card (element or id) -> state + text of key
@@ -12,7 +17,7 @@
 //   views                      the view names of the page, in sidebar order
 //   onShow(view, fn)           fn(true) when the view is shown, fn(false) when it is left; at start
 //                              fn(true) runs for the restored view
-//   invoke(cmd, args)          window.bridge.invoke; rejects with the error sentence
+//   invoke(cmd, args)          bridge.invoke; rejects with the error sentence
 //   attempt(cmd, args)         invoke; on failure shows the error notification and resolves undefined
 //   refresh()                  status refresh: invoke "status", keep it, render(); failure -> error toast
 //   render()                   redraw from the last status (runs the onStatus hooks)
@@ -22,7 +27,8 @@
 //   onStart(fn)                fn() once at start, in registration order, after the language is applied
 //   setLanguage(code)          i18n.set, render() from the last status, onLanguage hooks, account web label
 //   onLanguage(fn)             fn(code) after every language change (also once at start)
-//   listen(event, fn)          window.bridge.listen, safe without a bridge; returns unlisten
+//   listen(event, fn)          bridge.listen, safe without a bridge; returns unlisten
+//   windowOp(name, ...args)    an operation on this window (show, minimize, setIcon, …); failures ignored
 //   copyText(text)             clipboard; resolves true/false
 //   openDialog(id, focusEl)    show a dialog by its hidden flag, focus focusEl (element or id);
 //                              a modal one waits while another modal dialog is shown
@@ -31,6 +37,9 @@
 //   reduceMotion               true when animations are off (read once at start)
 //   version                    "1.0.0"-style app version from the shell; "" until it answers or when it cannot
 //   versionReady               Promise of the version
+//   loaded                     Promise: every later script has loaded or failed to
+// Uses: bridge (the shell's), i18n (i18n.js).
+/* global bridge, i18n */
 (function () {
   'use strict';
 
@@ -38,7 +47,6 @@
   const TOAST_MAX = 4;
   const TOAST_OUT_MS = 180;
   const VIEW_KEY = 'norvane.view';
-  const LINK_LANGS = ['en', 'fr', 'es', 'de', 'pt', 'ja', 'ko', 'zh'];
 
   const store = {
     get(key, fallback) {
@@ -75,18 +83,22 @@
   }
 
   function tr(key, vars) {
-    const i18n = window.i18n;
-    if (i18n && typeof i18n.t === 'function') return i18n.t(key, vars);
-    let text = String(key);
-    if (vars) for (const [k, v] of Object.entries(vars)) text = text.replace('{' + k + '}', String(v));
-    return text;
+    return i18n.t(key, vars);
+  }
+
+  function setText(el, key) {
+    const target = $(el);
+    if (!target) return;
+    target.setAttribute('data-i18n', key);
+    target.textContent = tr(key);
   }
 
   // ---------- bridge ----------
 
+  function connected() { return typeof bridge !== 'undefined' && !!bridge; }
+
   function invoke(cmd, args) {
-    const bridge = window.bridge;
-    if (!bridge || typeof bridge.invoke !== 'function') return Promise.reject('the app is not connected');
+    if (!connected() || typeof bridge.invoke !== 'function') return Promise.reject('the app is not connected');
     try {
       return Promise.resolve(bridge.invoke(cmd, args || {}));
     } catch (e) {
@@ -109,8 +121,7 @@
   }
 
   function listen(event, fn) {
-    const bridge = window.bridge;
-    if (!bridge || typeof bridge.listen !== 'function') return () => {};
+    if (!connected() || typeof bridge.listen !== 'function') return () => {};
     try {
       const un = bridge.listen(event, fn);
       return typeof un === 'function' ? un : () => {};
@@ -119,11 +130,11 @@
     }
   }
 
-  function windowOp(name) {
-    const w = window.bridge && window.bridge.window;
+  function windowOp(name, ...args) {
+    const w = connected() && bridge.window;
     if (!w || typeof w[name] !== 'function') return;
     try {
-      const r = w[name]();
+      const r = w[name](...args);
       if (r && typeof r.catch === 'function') r.catch(() => {});
     } catch (e) { /* the shell refused: nothing to do */ }
   }
@@ -265,13 +276,9 @@
     b.setAttribute('aria-label', text);
   }
 
-  function currentLang() {
-    return window.i18n && typeof window.i18n.lang === 'string' ? window.i18n.lang : 'en';
-  }
-
   function setLanguage(code) {
-    if (window.i18n && typeof window.i18n.set === 'function') safe(() => window.i18n.set(code));
-    const lang = currentLang();
+    safe(() => i18n.set(code));
+    const lang = i18n.lang;
     // Status texts are redrawn from the last answer; the backend is not asked again.
     if (state.status !== null) render();
     for (const fn of hooks.language) safe(fn, lang);
@@ -352,11 +359,6 @@
 
   // ---------- wiring ----------
 
-  function linkLang() {
-    const lang = currentLang();
-    return LINK_LANGS.includes(lang) ? lang : 'en';
-  }
-
   function openLink(id) {
     invoke('open_link', { id }).catch(() => {});
   }
@@ -393,7 +395,7 @@
       });
     }
     const web = $('account-web');
-    if (web) web.addEventListener('click', () => openLink('account-' + linkLang()));
+    if (web) web.addEventListener('click', () => openLink('account-' + i18n.lang));
 
     // Drag regions: a press moves the window, a double click maximises or restores it.
     document.addEventListener('mousedown', (ev) => {
@@ -417,7 +419,7 @@
 
   function readVersion() {
     const el = $('version');
-    const app = window.bridge && window.bridge.app;
+    const app = connected() && bridge.app;
     let ask;
     try {
       ask = app && typeof app.version === 'function' ? Promise.resolve(app.version()) : Promise.reject();
@@ -436,6 +438,28 @@
   let resolveVersion;
   const versionReady = new Promise((r) => { resolveVersion = r; });
 
+  // ---------- later scripts ----------
+
+  let resolveLoaded;
+  const loaded = new Promise((r) => { resolveLoaded = r; });
+
+  // In list order (each waits for the ones before it to run), none of them before the first paint.
+  function loadLater() {
+    const list = document.getElementById('later-scripts');
+    const sources = list ? Array.from(list.content.querySelectorAll('script[src]'), (s) => s.getAttribute('src')) : [];
+    let left = sources.length;
+    if (left === 0) resolveLoaded();
+    for (const src of sources) {
+      const script = document.createElement('script');
+      script.src = src;
+      script.async = false;
+      const done = () => { left -= 1; if (left === 0) resolveLoaded(); };
+      script.addEventListener('load', done, { once: true });
+      script.addEventListener('error', done, { once: true });
+      document.body.append(script);
+    }
+  }
+
   function start() {
     if (state.started) return;
     if (state.reduceMotion) document.documentElement.classList.add('reduce-motion');
@@ -443,16 +467,18 @@
     if (hasView(stored)) showView(stored, false);
     else showView('home', false);
     wire();
-    setLanguage(currentLang());
+    setLanguage(i18n.lang);
     readVersion().then(resolveVersion);
     state.started = true;
     for (const fn of hooks.start) safe(fn);
     refresh();
     runShowHooks(state.view, true);
+    loadLater();
   }
 
   window.norvane = {
     tr,
+    setText,
     toast,
     error,
     pill,
@@ -474,6 +500,7 @@
     setLanguage,
     onLanguage(fn) { hooks.language.push(fn); },
     listen,
+    windowOp,
     copyText,
     openDialog,
     closeDialog,
@@ -481,6 +508,7 @@
     get reduceMotion() { return state.reduceMotion; },
     get version() { return state.version; },
     versionReady,
+    loaded,
   };
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);

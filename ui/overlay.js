@@ -1,5 +1,11 @@
 // Overlay page: draws each overlay snapshot the backend sends as a stats table over the game.
-// Player names come from the game, so everything is written as text, never as markup.
+// Player names come from the game, so everything is written as text, never as markup. This page
+// has no main.js: this file is its one way to the bridge.
+//
+// Provides: window.norvaneOverlay
+//   render(snapshot)   draws a snapshot (null: nothing to show yet)
+// Uses: bridge (the shell's), i18n (i18n.js), norvaneAccent (accent.js).
+/* global bridge, i18n, norvaneAccent */
 (function () {
   'use strict';
 
@@ -23,7 +29,7 @@
   const MARKS = { loading: '…', error: '-' };
 
   function tr(key) {
-    return window.i18n && typeof window.i18n.t === 'function' ? window.i18n.t(key) : key;
+    return i18n.t(key);
   }
 
   function stored(key) {
@@ -33,13 +39,13 @@
   // Language and colour follow the main window through the shared page storage.
   function follow() {
     const lang = stored('norvane.lang');
-    if (lang.ok && lang.value !== null && window.i18n && typeof window.i18n.set === 'function') {
-      try { window.i18n.set(lang.value); } catch (e) { /* keep what is shown */ }
+    if (lang.ok && lang.value !== null) {
+      try { i18n.set(lang.value); } catch (e) { /* keep what is shown */ }
     }
     const accent = stored('norvane.accent');
     const custom = stored('norvane.accentCustom');
-    if (accent.ok && custom.ok && window.norvaneAccent) {
-      window.norvaneAccent.apply(accent.value === null ? 'AQUA' : accent.value, custom.value === null ? undefined : custom.value);
+    if (accent.ok && custom.ok) {
+      norvaneAccent.apply(accent.value === null ? 'AQUA' : accent.value, custom.value === null ? undefined : custom.value);
     }
   }
 
@@ -160,15 +166,15 @@
 
   // An event that arrives before the first answer is newer than that answer.
   let gotEvent = false;
-  const bridge = window.bridge;
-  if (bridge && typeof bridge.listen === 'function') {
+  const connected = typeof bridge !== 'undefined' && !!bridge;
+  if (connected && typeof bridge.listen === 'function') {
     try {
       bridge.listen('overlay-rows', (snapshot) => { gotEvent = true; render(snapshot); });
     } catch (e) { /* no events: the first snapshot stays */ }
   }
   let first;
   try {
-    first = bridge && typeof bridge.invoke === 'function' ? Promise.resolve(bridge.invoke('overlay_snapshot', {})) : Promise.reject();
+    first = connected && typeof bridge.invoke === 'function' ? Promise.resolve(bridge.invoke('overlay_snapshot', {})) : Promise.reject();
   } catch (e) {
     first = Promise.reject(e);
   }

@@ -1,27 +1,24 @@
-// Settings page: General (language, animations), Updates (channel, automatic updates), backups
-// and About; also what the main page does at start with updates (notices, automatic checks,
-// "update-requested"), the crash report dialog and the crash test keys.
+// Settings page: General (language, animations), Updates (channel, the automatic updates
+// switch), backups and About; also the crash report dialog and the crash test keys.
 //
-// window.norvaneSettings
-//   autoUpdate()        an automatic check: installs at once while automatic updates are on
+// Provides: window.norvaneSettings
 //   listBackups()       reads and draws the backup list
 //   debugText()         the debug information text
 //   checkCrash()        offers the last crash report
+// Uses: norvane (main.js), i18n (the language list), norvaneUpdates (updates.js: the update
+// state); the guides' openWhatsNew (whatsnew.js) and norvaneTutorial (tutorial.js) once loaded.
+/* global norvane, i18n, norvaneUpdates, openWhatsNew, norvaneTutorial */
 (function () {
   'use strict';
 
-  const N = window.norvane;
-  const U = window.norvaneUpdates;
+  const N = norvane;
+  const U = norvaneUpdates;
   const $ = (id) => document.getElementById(id);
   const tr = (key, vars) => N.tr(key, vars);
 
-  const FIRST_CHECK_MS = 20000;
-  const CHECK_EVERY_MS = 10800000;
   const BACKUPS_SHOWN = 5;
   // The same limit the app gives a stats request: a service that never answers must not keep Send disabled.
   const CRASH_SEND_MS = 8000;
-
-  let timersArmed = false;
 
   function sentence(e) {
     if (typeof e === 'string') return e;
@@ -31,21 +28,19 @@
 
   function neutralError(e) { N.toast(tr('error') + ' ' + sentence(e), ''); }
 
-  function lang() { return window.i18n && window.i18n.lang ? window.i18n.lang : 'en'; }
-
   // ---------- General ----------
 
   function buildLanguageMenu() {
     const menu = $('language');
-    if (!menu || !window.i18n) return;
-    const options = (window.i18n.languages || []).map((l) => {
+    if (!menu) return;
+    const options = i18n.languages.map((l) => {
       const o = document.createElement('option');
       o.value = l.code;
       o.textContent = l.name;
       return o;
     });
     menu.replaceChildren(...options);
-    menu.value = lang();
+    menu.value = i18n.lang;
     menu.addEventListener('change', () => N.setLanguage(menu.value));
   }
 
@@ -68,19 +63,13 @@
     if (line) line.textContent = tr(U.auto ? 'autoUpdate' : 'manualUpdate');
   }
 
-  function setAuto(on) {
-    U.auto = on;
+  function drawAuto() {
     const sw = $('auto-update');
     if (sw) {
-      sw.checked = on;
-      sw.setAttribute('aria-checked', String(on));
+      sw.checked = U.auto;
+      sw.setAttribute('aria-checked', String(U.auto));
     }
     autoLine();
-    U.renderUpdateState();
-  }
-
-  function autoUpdate() {
-    return U.checkNow(null, U.auto);
   }
 
   function wireUpdates() {
@@ -94,36 +83,14 @@
     const sw = $('auto-update');
     if (sw) {
       sw.addEventListener('change', () => {
-        setAuto(sw.checked);
+        U.setAuto(sw.checked);
         N.invoke('set_auto_update', { on: sw.checked }).catch(() => {});
       });
     }
   }
 
-  function notices(list) {
-    if (!Array.isArray(list)) return '';
-    return list.filter((n) => n && typeof n === 'object').map((n) => {
-      const key = (n.kind === 'updated' ? 'updated' : 'rolledBack') + (n.target === 'lunar' ? 'Lunar' : 'Forge');
-      return tr(key);
-    }).join(' ');
-  }
-
-  function armTimers() {
-    if (timersArmed) return;
-    timersArmed = true;
-    setTimeout(() => {
-      autoUpdate();
-      setInterval(autoUpdate, CHECK_EVERY_MS);
-    }, FIRST_CHECK_MS);
-  }
-
-  function startUp() {
-    const notified = N.invoke('startup').then((list) => {
-      const text = notices(list);
-      if (text) N.toast(text, 'info');
-      return N.refresh();
-    }, () => undefined);
-    const channel = N.invoke('get_channel').then((c) => {
+  function readChannel() {
+    return N.invoke('get_channel').then((c) => {
       const beta = c === 'beta';
       const menu = $('channel');
       if (menu) menu.value = beta ? 'beta' : 'stable';
@@ -133,14 +100,6 @@
         about.textContent = tr(beta ? 'beta' : 'stable');
       }
     }, () => undefined);
-    const auto = N.invoke('get_auto_update').then((on) => {
-      if (typeof on === 'boolean') setAuto(on);
-    }, () => undefined);
-    return Promise.all([notified, channel, auto]).then(() => {
-      autoLine();
-      U.renderUpdateState();
-      armTimers();
-    });
   }
 
   // ---------- Backups ----------
@@ -227,7 +186,7 @@
       'Lunar: ' + clientWord('lunar'),
       'OneClient: ' + clientWord('oneclient'),
       'Forge: ' + clientWord('forge'),
-      'Language: ' + lang(),
+      'Language: ' + i18n.lang,
     ].join('\n');
   }
 
@@ -245,14 +204,13 @@
     const news = $('whatsnew-open');
     if (news) {
       news.addEventListener('click', () => {
-        if (typeof window.openWhatsNew === 'function') window.openWhatsNew(N.version);
+        if (typeof openWhatsNew === 'function') openWhatsNew(N.version);
       });
     }
     const tour = $('tutorial-open');
     if (tour) {
       tour.addEventListener('click', () => {
-        const t = window.norvaneTutorial;
-        if (t && typeof t.open === 'function') t.open();
+        if (typeof norvaneTutorial !== 'undefined') norvaneTutorial.open();
       });
     }
   }
@@ -341,14 +299,13 @@
   wireBackups();
   wireAbout();
   wireCrash();
-  autoLine();
+  U.onChange(drawAuto);
 
   N.onLanguage((code) => {
     const menu = $('language');
     if (menu) menu.value = code;
     autoLine();
   });
-  N.listen('update-requested', () => { autoUpdate(); });
   N.onStart(() => {
     listBackups();
     showVersion();
@@ -356,8 +313,8 @@
       showVersion();
       checkCrash();
     });
-    startUp();
+    readChannel();
   });
 
-  window.norvaneSettings = { autoUpdate, listBackups, debugText, checkCrash, startUp };
+  window.norvaneSettings = { listBackups, debugText, checkCrash };
 })();

@@ -1,15 +1,18 @@
 // Setup page: the Lunar, OneClient and Forge cards drawn from the status, the client actions
-// with the close question, the Setup dot and "Test my setup".
+// with the close question, and "Test my setup".
 //
-// window.norvaneSetup
+// Provides: window.norvaneSetup
 //   renderLunar(status), renderOneClient(status), renderForge(status)
 //   run(button, command, args, okKey, target)   a client action
 //   askClose(target) -> Promise<boolean>       the close question
 //   runCheck()                                 "Test my setup"
+// Uses: norvane (main.js), norvaneClients (clients.js: what each card shows).
+/* global norvane, norvaneClients */
 (function () {
   'use strict';
 
-  const N = window.norvane;
+  const N = norvane;
+  const clients = norvaneClients;
   const $ = (id) => document.getElementById(id);
   const tr = (key, vars) => N.tr(key, vars);
 
@@ -23,11 +26,8 @@
 
   // ---------- cards ----------
 
-  function setText(el, key) {
-    if (!el) return;
-    el.setAttribute('data-i18n', key);
-    el.textContent = tr(key);
-  }
+  const setText = (el, key) => N.setText(el, key);
+
 
   function setButton(button, action) {
     if (!button) return;
@@ -47,50 +47,8 @@
     setButton($(card + '-action'), view.action);
   }
 
-  function lunarView(s) {
-    if (s.lunarInstalled !== true) {
-      return { chip: 'off', chipKey: 'notFound', detail: 'lunarMissing', action: null };
-    }
-    const view = s.lunarEnabled === true
-      ? { chip: 'on', chipKey: 'enabled', detail: 'lunarOn',
-          action: { label: 'lunarRemove', primary: false, command: 'lunar_disable', ok: 'lunarRemoved' } }
-      : { chip: 'ready', chipKey: 'ready', detail: 'lunarReady',
-          action: { label: 'lunarEnable', primary: true, command: 'lunar_enable', ok: 'lunarAdded' } };
-    if (s.lunarRunning === true) {
-      view.chip = 'warn';
-      view.chipKey = 'lunarOpen';
-      view.detail = 'lunarClose';
-    }
-    return view;
-  }
-
-  function oneclientView(s) {
-    if (s.oneclientInstalled !== true) {
-      return { chip: 'off', chipKey: 'notFound', detail: 'oneclientMissing', action: null };
-    }
-    if (s.oneclientHas189 !== true) {
-      return { chip: 'off', chipKey: 'notFound', detail: 'oneclientNo189', action: null };
-    }
-    const view = s.oneclientEnabled === true
-      ? { chip: 'on', chipKey: 'enabled', detail: 'oneclientOn',
-          action: { label: 'oneclientRemove', primary: false, command: 'oneclient_disable', ok: 'oneclientRemoved' } }
-      : { chip: 'ready', chipKey: 'ready', detail: 'oneclientReady',
-          action: { label: 'oneclientEnable', primary: true, command: 'oneclient_enable', ok: 'oneclientAdded' } };
-    if (s.oneclientRunning === true) {
-      view.chip = 'warn';
-      view.chipKey = 'oneclientOpen';
-      view.detail = 'oneclientClose';
-    }
-    return view;
-  }
-
-  function renderLunar(s) { if (s) drawClient('lunar', lunarView(s)); }
-  function renderOneClient(s) { if (s) drawClient('oneclient', oneclientView(s)); }
-
-  function gameDirs(s) {
-    return (Array.isArray(s && s.gameDirs) ? s.gameDirs : [])
-      .filter((d) => d && typeof d.path === 'string');
-  }
+  function renderLunar(s) { if (s) drawClient('lunar', clients.lunar(s)); }
+  function renderOneClient(s) { if (s) drawClient('oneclient', clients.oneclient(s)); }
 
   function otherModsOf(dir) {
     return dir && typeof dir.otherMods === 'number' && dir.otherMods > 0 ? dir.otherMods : 0;
@@ -113,17 +71,16 @@
     const warning = $('forge-warning');
     const button = $('forge-action');
     const detail = $('forge-detail');
+    const chip = clients.forge(s);
+    N.pill('forge', chip.chip, chip.chipKey);
     if (s.forgeInstalled !== true) {
-      N.pill('forge', 'off', 'forgeNotFound');
       setText(detail, 'forgeMissing');
       if (field) field.hidden = true;
       if (warning) warning.hidden = true;
       if (button) button.hidden = true;
       return;
     }
-    const dirs = gameDirs(s);
-    if (dirs.some((d) => d.hasNorvane === true)) N.pill('forge', 'on', 'installed');
-    else N.pill('forge', 'ready', 'ready');
+    const dirs = clients.gameDirs(s);
     setText(detail, 'forgeReady');
     if (select) {
       const options = dirs.map((d) => {
@@ -148,17 +105,11 @@
     drawWarning();
   }
 
-  function isSetUp(s) {
-    return !!s && (s.lunarEnabled === true || s.oneclientEnabled === true || gameDirs(s).some((d) => d.hasNorvane === true));
-  }
-
   function render(s) {
     if (!s) return;
     renderLunar(s);
     renderOneClient(s);
     renderForge(s);
-    const dot = $('setup-dot');
-    if (dot) dot.hidden = isSetUp(s);
   }
 
   // ---------- close question and client actions ----------
@@ -345,6 +296,8 @@
   if (checkRun) checkRun.addEventListener('click', () => { if (!checkRun.disabled) runCheck(); });
 
   N.onStatus(render);
+  // Loaded after the start: the status may already be there.
+  render(N.status);
   N.onLanguage(() => render(N.status));
 
   window.norvaneSetup = {

@@ -1,5 +1,10 @@
 // Cheater tags page: the Urchin key card (the key is stored where the mod reads it) and the
 // Home page's Cheater tags tile, which shows the same state.
+//
+// Provides: window.norvaneTags
+//   renderKeys()   reads the keys and draws the card and the tile
+// Uses: norvane (main.js).
+/* global norvane */
 (function () {
   'use strict';
 
@@ -12,8 +17,7 @@
 
   const editing = new Set();
 
-  function nv() { return window.norvane; }
-  function tr(key) { return nv() ? nv().tr(key) : key; }
+  const tr = (key) => norvane.tr(key);
 
   function cards() { return Array.from(document.querySelectorAll('.key-card[data-provider]')); }
   function cardOf(provider) {
@@ -39,8 +43,8 @@
   }
 
   function drawTile(stateName, key, saved) {
-    const home = window.norvaneHome;
-    if (home && typeof home.renderTagsTile === 'function') home.renderTagsTile(stateName, key, saved);
+    norvane.pill('tile-urchin', stateName, key);
+    norvane.setText('tile-urchin-text', saved ? 'tileTagsOn' : 'tileTagsAdd');
   }
 
   function draw(entries) {
@@ -50,7 +54,7 @@
       const card = cardOf(e.provider);
       if (!card) continue;
       const [stateName, key] = stateOf(e.status);
-      nv().pill(card, stateName, key);
+      norvane.pill(card, stateName, key);
       part(card, 'data-key-masked').textContent = typeof e.masked === 'string' ? e.masked : '';
       // A status this page does not know reads as no key: the form stays, so a new key can be saved.
       const saved = Object.prototype.hasOwnProperty.call(STATES, e.status);
@@ -61,8 +65,7 @@
   }
 
   function renderKeys() {
-    if (!nv()) return Promise.resolve();
-    return nv().invoke('get_keys').then(draw, () => { /* the page keeps what it shows */ });
+    return norvane.invoke('get_keys').then(draw, () => { /* the page keeps what it shows */ });
   }
 
   function startEditing(card) {
@@ -82,24 +85,24 @@
     const provider = card.getAttribute('data-provider');
     const key = input.value;
     if (key.trim() === '') {
-      nv().toast(tr('keyEmpty'), 'error');
+      norvane.toast(tr('keyEmpty'), 'error');
       return Promise.resolve();
     }
-    return nv().invoke('set_key', { provider, key }).then(() => {
+    return norvane.invoke('set_key', { provider, key }).then(() => {
       input.value = '';
       stopEditing(card);
-      nv().toast(tr('keySaved'), 'ok');
+      norvane.toast(tr('keySaved'), 'ok');
     }, () => {
       // The backend's phrases are short codes; the player gets one clear sentence.
-      nv().toast(tr('keyInvalid'), 'error');
+      norvane.toast(tr('keyInvalid'), 'error');
     }).then(renderKeys);
   }
 
   function remove(card) {
     const provider = card.getAttribute('data-provider');
-    return nv().invoke('remove_key', { provider }).catch(() => {}).then(() => {
+    return norvane.invoke('remove_key', { provider }).catch(() => {}).then(() => {
       stopEditing(card);
-      nv().toast(tr('keyRemoved'), 'ok');
+      norvane.toast(tr('keyRemoved'), 'ok');
       return renderKeys();
     });
   }
@@ -126,13 +129,11 @@
 
   cards().forEach(wire);
 
-  if (nv()) {
-    // The language is applied once before start; the keys are read at start anyway.
-    let started = false;
-    nv().onStart(() => { started = true; renderKeys(); });
-    nv().onFocus(renderKeys);
-    nv().onLanguage(() => { if (started) renderKeys(); });
-  }
+  // The language is applied once before start; the keys are read at start anyway.
+  let started = false;
+  norvane.onStart(() => { started = true; renderKeys(); });
+  norvane.onFocus(renderKeys);
+  norvane.onLanguage(() => { if (started) renderKeys(); });
 
   window.norvaneTags = { renderKeys };
 })();

@@ -2,10 +2,14 @@
 // and again from Settings. Each step has a small animated drawing; the motion stops when the
 // system asks for reduced motion or the app's animations are off (guides.css).
 //
-//   window.norvaneTutorial.open()     starts at step 1
-//   window.norvaneTutorial.refresh()  re-labels the Settings button, redraws an open tutorial
-//   window.norvaneTutorial.close()    closes it and remembers that it was done
-//   window.norvaneTutorial.texts      the texts per language
+//
+// Provides: window.norvaneTutorial
+//   open()     starts at step 1
+//   refresh()  re-labels the Settings button, redraws an open tutorial
+//   close()    closes it and remembers that it was done
+//   texts      the texts per language
+// Uses: norvane (main.js), i18n (the language and its fallback).
+/* global norvane, i18n */
 (function () {
   'use strict';
 
@@ -249,23 +253,8 @@
 
   function $(id) { return document.getElementById(id); }
 
-  function lang() {
-    return window.i18n && typeof window.i18n.lang === 'string' ? window.i18n.lang : 'en';
-  }
-
   function texts() {
-    const own = TEXTS[lang()];
-    const en = TEXTS.en;
-    if (!own) return en;
-    return {
-      again: own.again || en.again, next: own.next || en.next, back: own.back || en.back,
-      skip: own.skip || en.skip, done: own.done || en.done,
-      steps: Array.isArray(own.steps) && own.steps.length === en.steps.length ? own.steps : en.steps,
-    };
-  }
-
-  function store() {
-    return window.norvane && window.norvane.store;
+    return i18n.pick(TEXTS);
   }
 
   function drawArt(index) {
@@ -324,16 +313,13 @@
     state.step = 0;
     state.open = true;
     draw();
-    if (window.norvane) window.norvane.openDialog('tutorial', 'tutorial-next');
-    else if ($('tutorial')) { $('tutorial').hidden = false; if ($('tutorial-next')) $('tutorial-next').focus(); }
+    norvane.openDialog('tutorial', 'tutorial-next');
   }
 
   function close() {
     state.open = false;
-    if (window.norvane) window.norvane.closeDialog('tutorial');
-    else if ($('tutorial')) $('tutorial').hidden = true;
-    const s = store();
-    if (s) s.set(DONE_KEY, '1');
+    norvane.closeDialog('tutorial');
+    norvane.store.set(DONE_KEY, '1');
   }
 
   function isOpen() {
@@ -372,8 +358,8 @@
 
   function go() {
     const view = $('tutorial-go') && $('tutorial-go').dataset.view;
-    if (!view || !window.norvane) return;
-    window.norvane.showView(view);
+    if (!view) return;
+    norvane.showView(view);
     const count = texts().steps.length;
     if (state.step === count - 1 && view === 'play') startSetupTest();
   }
@@ -393,13 +379,11 @@
 
   // First start: nobody has closed the tutorial and the app has never run before.
   function firstStart() {
-    const s = store();
-    const done = s ? s.get(DONE_KEY) === '1' : false;
-    const usedBefore = s ? !!s.get(SEEN_KEY) : false;
-    if (done || usedBefore) return;
+    const s = norvane.store;
+    if (s.get(DONE_KEY) === '1' || s.get(SEEN_KEY)) return;
     const openIfStillNew = () => {
       if (isOpen()) return;
-      if (s && s.get(DONE_KEY) === '1') return;
+      if (s.get(DONE_KEY) === '1') return;
       open();
     };
     const waitForSplash = () => {
@@ -420,10 +404,8 @@
 
   wire();
   trackCardHeight();
-  if (window.norvane) {
-    window.norvane.onLanguage(refresh);
-    window.norvane.onStart(refresh);
-  }
+  norvane.onLanguage(refresh);
+  norvane.onStart(refresh);
   window.norvaneTutorial = { open, refresh, close, texts: TEXTS };
   firstStart();
 })();

@@ -1,16 +1,20 @@
 // What's new: the changes of each version, shown once after an update and on request from
 // Settings. Lines exist in English and French; every other language shows the English ones.
 //
+// Provides:
 //   window.WHATS_NEW          versions, newest first: { version, en: [lines], fr: [lines] }
 //   window.whatsNewFor(v)     the entry for an app version (suffix after "-" ignored), else the newest
 //   window.openWhatsNew(v)    opens the dialog for an app version; false when there is nothing to show
+// Uses: norvane (main.js), i18n (texts, the language and its fallback).
+// The list is read back through its global, which may be replaced.
+/* global norvane, i18n, WHATS_NEW */
 (function () {
   'use strict';
 
   const SEEN_KEY = 'norvane.whatsNewSeen';
   const CHECK_DELAY_MS = 2500;
 
-  const WHATS_NEW = [
+  const ENTRIES = [
     {
       version: '1.1.3',
       en: [
@@ -44,31 +48,22 @@
   }
 
   function whatsNewFor(version) {
-    const list = window.WHATS_NEW;
+    const list = WHATS_NEW;
     if (!Array.isArray(list) || list.length === 0) return null;
     const base = baseVersion(version);
     return list.find((e) => e && e.version === base) || list[0];
   }
 
-  function lang() {
-    return window.i18n && typeof window.i18n.lang === 'string' ? window.i18n.lang : 'en';
-  }
-
-  function tr(key, vars) {
-    if (window.i18n && typeof window.i18n.t === 'function') return window.i18n.t(key, vars);
-    return key;
-  }
-
   function linesOf(entry) {
-    const own = entry[lang()];
-    return Array.isArray(own) && own.length ? own : (Array.isArray(entry.en) ? entry.en : []);
+    const lines = i18n.pick(entry);
+    return Array.isArray(lines) ? lines : [];
   }
 
   function draw(entry) {
     const title = document.getElementById('whatsnew-title');
     const list = document.getElementById('whatsnew-list');
     const ok = document.getElementById('whatsnew-ok');
-    if (title) title.textContent = tr('whatsNewTitle', { v: entry.version });
+    if (title) title.textContent = norvane.tr('whatsNewTitle', { v: entry.version });
     if (list) {
       list.replaceChildren(...linesOf(entry).map((line) => {
         const li = document.createElement('li');
@@ -76,7 +71,7 @@
         return li;
       }));
     }
-    if (ok) ok.textContent = tr('whatsNewOk');
+    if (ok) ok.textContent = norvane.tr('whatsNewOk');
   }
 
   function openWhatsNew(version) {
@@ -86,22 +81,13 @@
     shownVersion = entry.version;
     const dialog = document.getElementById('whatsnew');
     if (dialog && dialog.hidden) returnFocus = document.activeElement;
-    if (window.norvane) window.norvane.openDialog('whatsnew', 'whatsnew-ok');
-    else if (dialog) {
-      dialog.hidden = false;
-      const ok = document.getElementById('whatsnew-ok');
-      if (ok) ok.focus();
-    }
+    norvane.openDialog('whatsnew', 'whatsnew-ok');
     return true;
   }
 
   function closeWhatsNew() {
     shownVersion = null;
-    if (window.norvane) window.norvane.closeDialog('whatsnew');
-    else {
-      const dialog = document.getElementById('whatsnew');
-      if (dialog) dialog.hidden = true;
-    }
+    norvane.closeDialog('whatsnew');
     const back = returnFocus;
     returnFocus = null;
     // A dialog that was waiting behind this one now holds the focus; a control of a dialog
@@ -120,7 +106,7 @@
   }
 
   // Once after each update: the first start only remembers the version.
-  function checkOnce(norvane, version) {
+  function checkOnce(version) {
     const base = baseVersion(version);
     if (!base) return;
     const seen = norvane.store.get(SEEN_KEY);
@@ -128,24 +114,16 @@
     norvane.store.set(SEEN_KEY, base);
   }
 
-  function arm(norvane) {
-    const ok = document.getElementById('whatsnew-ok');
-    if (ok) ok.addEventListener('click', closeWhatsNew);
-    norvane.onLanguage(redraw);
-    norvane.onStart(() => {
-      setTimeout(() => {
-        const ready = norvane.versionReady || Promise.resolve(norvane.version);
-        ready.then((v) => checkOnce(norvane, v || norvane.version));
-      }, CHECK_DELAY_MS);
-    });
-  }
+  const ok = document.getElementById('whatsnew-ok');
+  if (ok) ok.addEventListener('click', closeWhatsNew);
+  norvane.onLanguage(redraw);
+  norvane.onStart(() => {
+    setTimeout(() => {
+      norvane.versionReady.then((v) => checkOnce(v || norvane.version));
+    }, CHECK_DELAY_MS);
+  });
 
-  window.WHATS_NEW = WHATS_NEW;
+  window.WHATS_NEW = ENTRIES;
   window.whatsNewFor = whatsNewFor;
   window.openWhatsNew = openWhatsNew;
-
-  // main.js loads after this file; its start runs at DOMContentLoaded, after this listener.
-  function hook() { if (window.norvane) arm(window.norvane); }
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', hook);
-  else hook();
 })();

@@ -7,11 +7,21 @@
 
 namespace norvane {
 
+namespace {
+
+// Every area, lowest layer first; each registers its own commands.
+constexpr void (*const areas[])(CommandTable&) = {
+    register_data_commands,
+    register_setup_commands,
+    register_update_commands,
+    register_app_commands,
+};
+
+} // namespace
+
 void register_all_commands(CommandTable& table) {
-    register_app_commands(table);
-    register_update_commands(table);
-    register_setup_commands(table);
-    register_data_commands(table);
+    for (const auto register_area : areas)
+        register_area(table);
 }
 
 } // namespace norvane

@@ -1,4 +1,4 @@
-// Registers the commands of this area: check_update and install_update.
+// The commands of the update area, and the two bodies behind them.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 namespace norvane {
 
 class CommandTable;
+// check_update, install_update.
 void register_update_commands(CommandTable& table);
 
 using UpdaterSource = std::function<std::expected<Updater, std::string>()>;

@@ -2,6 +2,8 @@
 // shown once the page has loaded. With --latency [samples] [batch] it also times page-to-native
 // round trips through a script message handler that answers at once, each sample the mean of a
 // batch of calls (the page clock is coarse), prints the samples as a JSON array and exits.
+// With --app-policy it takes the app's cache model and compositing rule, so the two compare
+// under the same policy.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,8 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "app/shell/gtk/gtk_backend.h"
 
 namespace {
 
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
         g_loop =
             latency_loop(argc > 2 ? std::atoi(argv[2]) : 400, argc > 3 ? std::atoi(argv[3]) : 25);
     }
+    bool app_policy = false;
+    for (int i = 1; i < argc; ++i)
+        app_policy = app_policy || std::strcmp(argv[i], "--app-policy") == 0;
     gtk_init(&argc, &argv);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Blank");
@@ -79,6 +86,17 @@ int main(int argc, char** argv) {
     g_signal_connect(content, "script-message-with-reply-received::echo", G_CALLBACK(on_echo),
                      nullptr);
     GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+    if (app_policy) {
+        webkit_web_context_set_cache_model(webkit_web_view_get_context(WEBKIT_WEB_VIEW(view)),
+                                           WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+        if (norvane::shell::gtk::software_rendering()) {
+            WebKitSettings* settings = webkit_settings_new();
+            webkit_settings_set_hardware_acceleration_policy(
+                settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+            webkit_web_view_set_settings(WEBKIT_WEB_VIEW(view), settings);
+            g_object_unref(settings);
+        }
+    }
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show(view);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load), window);

@@ -1,6 +1,7 @@
 'use strict';
-// Start-up, bridge latency and memory of the app beside a bare WebKitGTK window (blank_window),
-// interleaved round by round so both see the same machine. Run through bench/shell/run.sh, which
+// Start-up, bridge latency and memory of the app beside a bare WebKitGTK window (blank_window)
+// under the app's compositing and cache policy, interleaved round by round so both see the same
+// machine. Run through bench/shell/run.sh, which
 // provides the X server; figures are printed as ratios, not judged.
 const fs = require('node:fs');
 const path = require('node:path');
@@ -94,7 +95,7 @@ async function appLatency() {
 }
 
 async function blankLatency(env) {
-  const run = start(blank, ['--latency', String(SAMPLES), String(BATCH)], env);
+  const run = start(blank, ['--latency', String(SAMPLES), String(BATCH), '--app-policy'], env);
   await run.exited;
   return JSON.parse(run.out.stdout.trim().split('\n').pop());
 }
@@ -120,7 +121,7 @@ function row(name, ours, floor, unit) {
     }));
   };
   const bare = async () => {
-    floor.push(await startup(blank, [], 'Blank', userFolders().env, (pid) => windowById('Blank', pid)));
+    floor.push(await startup(blank, ['--app-policy'], 'Blank', userFolders().env, (pid) => windowById('Blank', pid)));
   };
   // Alternating which goes first, so neither always follows the other's clean-up.
   for (let i = 0; i < runs; i++) {

@@ -45,7 +45,7 @@ async function openBenchPage({ answer = () => undefined, storage = {}, avatarOri
     page.on('crash', () => console.error('page crashed'));
     page.on('pageerror', (e) => console.error('page error', e));
     await page.goto(server.origin + '/index.html');
-    await page.waitForFunction(() => window.norvaneLive && window.norvane);
+    await page.waitForFunction(() => window.norvaneLive && window.norvaneGames && window.norvane);
     // Faces would go to the outside service; a loopback address keeps the run on this machine.
     await page.evaluate((origin) => {
       const meta = document.createElement('meta');

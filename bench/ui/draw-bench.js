@@ -60,7 +60,7 @@ async function main() {
       const t0 = performance.now();
       window.__answeredAt = t0;
       if (f === 'live') await window.norvaneLive.refreshLive();
-      else if (f === 'games') await window.norvaneLive.refreshGames(a);
+      else if (f === 'games') await window.norvaneGames.refreshGames(a);
       await painted();
       const t1 = performance.now();
       return [t1 - window.__answeredAt, t1 - t0];

@@ -102,34 +102,6 @@ TEST_F(AgentFilesTest, InstallAgentFailures) {
     EXPECT_EQ(unknown.error(), "cannot find your local app data folder on this system");
 }
 
-struct JvmArgCase {
-    const char* path;
-    const char* argument;
-};
-
-// Names the case in test listings.
-void PrintTo(const JvmArgCase& c, std::ostream* os) {
-    for (const char* p = c.path; *p; ++p)
-        *os << (*p == '\t' ? std::string("\\t") : std::string(1, *p));
-}
-
-class JvmArgumentTest : public ::testing::TestWithParam<JvmArgCase> {};
-
-TEST_P(JvmArgumentTest, ForwardSlashesAndQuotesOnlyForSpaces) {
-    EXPECT_EQ(agent_jvm_argument(GetParam().path), GetParam().argument);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, JvmArgumentTest,
-    ::testing::Values(
-        JvmArgCase{"/home/a/.local/share/Norvane/norvane-agent.jar",
-                   "-javaagent:/home/a/.local/share/Norvane/norvane-agent.jar"},
-        JvmArgCase{"C:\\Users\\a\\AppData\\Local\\Norvane\\norvane-agent.jar",
-                   "-javaagent:C:/Users/a/AppData/Local/Norvane/norvane-agent.jar"},
-        JvmArgCase{"C:\\Users\\Ann Lee\\AppData\\Local\\Norvane\\norvane-agent.jar",
-                   "\"-javaagent:C:/Users/Ann Lee/AppData/Local/Norvane/norvane-agent.jar\""},
-        JvmArgCase{"/home/a\tb/norvane-agent.jar", "-javaagent:/home/a\tb/norvane-agent.jar"}));
-
 // ---- mods folders ----------------------------------------------------------------------------
 
 TEST_F(AgentFilesTest, InstallModReplacesEveryOldNorvaneJar) {

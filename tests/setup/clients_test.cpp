@@ -44,66 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Names, JarNameTest,
                                            NameCase{"norvane-1.0.0-forge.jar.disabled", false},
                                            NameCase{"norvane-1.0.0-forge.zip", false}));
 
-// ---- the agent argument test --------------------------------------------------------------
-
-struct ArgsCase {
-    const char* label;
-    std::string args;
-    bool has_agent;
-};
-
-// Names the case in test listings.
-void PrintTo(const ArgsCase& c, std::ostream* os) {
-    *os << c.label;
-}
-
-class AgentArgumentTest : public ::testing::TestWithParam<ArgsCase> {};
-
-TEST_P(AgentArgumentTest, FindsTheAgentArgumentAmongJvmArguments) {
-    EXPECT_EQ(has_agent_argument(GetParam().args), GetParam().has_agent) << GetParam().label;
-}
-
-const std::string agent = "-javaagent:/home/a/.local/share/Norvane/norvane-agent.jar";
-
-INSTANTIATE_TEST_SUITE_P(
-    Args, AgentArgumentTest,
-    ::testing::Values(
-        ArgsCase{"backslashes",
-                 "-Xmx2G -javaagent:C:\\Users\\a\\AppData\\Local\\Norvane\\norvane-agent.jar",
-                 true},
-        ArgsCase{"forward slashes", "-Xms1G " + agent + " -XX:+UseG1GC", true},
-        ArgsCase{"alone", agent, true},
-        ArgsCase{"tab and newlines", "-Xmx2G\t\r\n" + agent + "\n", true},
-        ArgsCase{"no-break space", "-Xmx2G\u00A0" + agent, true},
-        ArgsCase{"ideographic space", "-Xmx2G\u3000" + agent + "\u2028-Xss1M", true},
-        ArgsCase{"next line U+0085", "-Xmx2G\u0085" + agent, true},
-        ArgsCase{"no folder", "-Xmx2G -javaagent:norvane-agent.jar", false},
-        ArgsCase{"quoted", "-Xmx2G \"" + agent + "\"", false},
-        ArgsCase{"agent options", agent + "=debug", false},
-        ArgsCase{"other agent", "-javaagent:/opt/other-agent.jar", false},
-        ArgsCase{"upper-case name", "-javaagent:/a/NORVANE-AGENT.JAR", false},
-        ArgsCase{"upper-case option", "-JavaAgent:/a/norvane-agent.jar", false},
-        ArgsCase{"zero-width space is not white space", "-Xmx2G\u200B" + agent, false},
-        ArgsCase{"empty", "", false}));
-
-TEST(AgentArgument, TokenNeedsTheWholePrefixAndTheJarAfterASlash) {
-    EXPECT_FALSE(is_agent_argument("-javaagent:"));
-    EXPECT_FALSE(is_agent_argument("-javaagent"));
-    EXPECT_TRUE(is_agent_argument("-javaagent:/norvane-agent.jar"));
-    EXPECT_TRUE(is_agent_argument("-javaagent:\\norvane-agent.jar"));
-    EXPECT_FALSE(is_agent_argument("-javaagent:/x/my-norvane-agent.jar"));
-}
-
-TEST(SplitWhiteSpace, DropsEmptyPiecesAndKeepsMultibyteText) {
-    EXPECT_EQ(split_unicode_whitespace("  a\u2003\u2003b\u00A0\u00E9t\u00E9 "),
-              (std::vector<std::string>{"a", "b", "\u00E9t\u00E9"}));
-    // Malformed bytes are kept inside their piece, never taken for white space.
-    EXPECT_EQ(split_unicode_whitespace("a\xC2 b\xE0\x80\xA0"
-                                       "c"),
-              (std::vector<std::string>{"a\xC2", "b\xE0\x80\xA0"
-                                                 "c"}));
-}
-
 // ---- Lunar ---------------------------------------------------------------------------------
 
 class LunarTest : public TempEnvTest {
@@ -265,6 +205,8 @@ TEST_F(GameFoldersTest, ForgeVersionAsAFileCountsToo) {
 }
 
 // ---- OneClient -----------------------------------------------------------------------------
+
+const std::string agent = "-javaagent:/home/a/.local/share/Norvane/norvane-agent.jar";
 
 class OneClientTest : public TempEnvTest {
   protected:

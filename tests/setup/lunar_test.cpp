@@ -11,6 +11,7 @@
 
 #include "core/json.h"
 #include "platform/platform.h"
+#include "setup/agent_argument.h"
 #include "setup/agent_files.h"
 #include "tests/support/as_user.h"
 #include "tests/support/temp_env.h"
@@ -21,53 +22,6 @@ using norvane::test::write_text;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct AddCase {
-    const char* before;
-    const char* agent;
-    const char* after;
-};
-
-class AddAgentArgument : public ::testing::TestWithParam<AddCase> {};
-
-TEST_P(AddAgentArgument, ReplacesEarlierAgentsAndNormalises) {
-    auto r = add_agent_argument(GetParam().before, GetParam().agent);
-    ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(*r, GetParam().after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AddAgentArgument,
-    ::testing::Values(
-        AddCase{
-            "-Xmx3G  -javaagent:C:/old/norvane-agent.jar -XX:+UseG1GC",
-            "C:\\Users\\a\\AppData\\Local\\Norvane\\norvane-agent.jar",
-            "-Xmx3G -XX:+UseG1GC -javaagent:C:/Users/a/AppData/Local/Norvane/norvane-agent.jar"},
-        AddCase{"", "/d/Norvane/norvane-agent.jar", "-javaagent:/d/Norvane/norvane-agent.jar"},
-        AddCase{"  \t ", "/d/norvane-agent.jar", "-javaagent:/d/norvane-agent.jar"},
-        AddCase{"-javaagent:/a/norvane-agent.jar -javaagent:/b/other.jar", "/c/norvane-agent.jar",
-                "-javaagent:/b/other.jar -javaagent:/c/norvane-agent.jar"},
-        AddCase{"-Xmx2G\u3000-Dx=1", "/n/norvane-agent.jar",
-                "-Xmx2G -Dx=1 -javaagent:/n/norvane-agent.jar"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
-
-TEST(AddAgentArgument, AnyWhiteSpaceInThePathIsRefused) {
-    for (const char* path : {"/home/a b/norvane-agent.jar", "/x\u00a0y/norvane-agent.jar",
-                             "/x\ty/norvane-agent.jar"}) {
-        auto r = add_agent_argument("-Xmx1G", path);
-        ASSERT_FALSE(r.has_value()) << path;
-        EXPECT_EQ(r.error(),
-                  std::string("the agent path contains a space, which the client cannot read: ") +
-                      path);
-    }
-}
-
-TEST(RemoveAgentArguments, KeepsTheRest) {
-    EXPECT_EQ(remove_agent_arguments("-Xmx3G   -javaagent:C:\\x\\norvane-agent.jar  -Dy"),
-              "-Xmx3G -Dy");
-    EXPECT_EQ(remove_agent_arguments("  -Xmx3G\t\t-Dy "), "-Xmx3G -Dy");
-    EXPECT_EQ(remove_agent_arguments("-javaagent:/x/norvane-agent.jar"), "");
-}
 
 class LunarTest : public norvane::test::TempEnvTest {
   protected:

@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "setup/agent_argument.h"
 #include "setup/agent_files.h"
 #include "tests/setup/helpers.h"
 #include "tests/support/temp_env.h"

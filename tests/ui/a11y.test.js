@@ -93,7 +93,7 @@ test('every main window page and its cards pass axe, in English and French', asy
           });
         }
         if (view === 'games') {
-          await p.page.evaluate(() => window.norvaneLive.refreshGames(true));
+          await p.page.evaluate(() => window.norvaneGames.refreshGames(true));
           await p.page.click('#games-list details.game summary');
         }
         await assertClean(p.page, `${lang} ${view}`);

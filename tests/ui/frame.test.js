@@ -33,11 +33,14 @@ test('document holds the frame in order, opens on Home and loads without errors'
     });
     const firstScript = order.findIndex((x) => x === 'SCRIPT');
     assert.deepEqual(order.slice(0, firstScript), ['splash', 'layout', 'whatsnew', 'closeask', 'tutorial', 'crash', 'toasts']);
+    // What the first view needs, in the document; the rest appended once the page has started.
     const scripts = await p.page.$$eval('body > script', (s) => s.map((e) => e.getAttribute('src')));
-    const frameOrder = ['logo-data.js', 'i18n.js', 'accent.js', 'whatsnew.js', 'cheats.js', 'main.js', 'tutorial.js', 'intro.js'];
-    assert.deepEqual(scripts.filter((s) => frameOrder.includes(s)), frameOrder);
-    const pageScripts = scripts.slice(scripts.indexOf('main.js') + 1, scripts.indexOf('tutorial.js'));
-    assert.deepEqual(pageScripts, ['home.js', 'setup.js', 'settings.js', 'live.js', 'tags.js', 'look.js', 'commands.js']);
+    const firstView = ['logo-data.js', 'i18n.js', 'accent.js', 'main.js', 'clients.js', 'updates.js', 'home.js', 'intro.js'];
+    const later = [
+      'setup.js', 'tags.js', 'settings.js', 'tab.js', 'live.js', 'games.js', 'look.js', 'commands.js',
+      'whatsnew.js', 'tutorial.js', 'cheats.js',
+    ];
+    assert.deepEqual(scripts, [...firstView, ...later]);
 
     assert.deepEqual(await p.page.$$eval('[data-nav]', (b) => b.map((e) => e.dataset.nav)), VIEWS);
     const views = await p.page.$$eval('#pages > section[data-view]', (s) => s.map((e) => e.dataset.view));

@@ -15,7 +15,7 @@ const withPage = pageRunner({ storage: QUIET });
 async function showGames(p, answer, force = true) {
   if (answer !== undefined) p.setAnswer('local_games', answer);
   await p.page.evaluate(() => window.norvane.showView('games', false));
-  await p.page.evaluate((f) => window.norvaneLive.refreshGames(f), force);
+  await p.page.evaluate((f) => window.norvaneGames.refreshGames(f), force);
 }
 
 function summaries(page) {
@@ -201,7 +201,7 @@ test('an opened game entry stays open when the file changes; details are built o
 test('a detail shows only what the game has', async () => {
   await withPage({}, async (p) => {
     const parts = await p.page.evaluate((tab) => {
-      const L = window.norvaneLive;
+      const L = window.norvaneGames;
       const of = (g) => {
         const b = L.gameBody(g);
         return [b.querySelectorAll('.mc-stage').length, Array.from(b.querySelectorAll('.game-part-title'), (h) => h.textContent)];

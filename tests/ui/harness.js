@@ -109,8 +109,8 @@ const RETURNING_PLAYER = Object.freeze({ 'norvane.tutorialDone': '1', 'norvane.w
 
 // The pages' own scripts and styles; frameOnly serves none of them (the frame alone).
 const PAGE_FILES = [
-  '/home.js', '/setup.js', '/settings.js', '/live.js', '/tags.js', '/look.js', '/commands.js',
-  '/whatsnew.js', '/cheats.js', '/tutorial.js',
+  '/clients.js', '/updates.js', '/home.js', '/setup.js', '/settings.js', '/tab.js', '/live.js', '/games.js',
+  '/tags.js', '/look.js', '/commands.js', '/whatsnew.js', '/cheats.js', '/tutorial.js',
   '/home.css', '/setup.css', '/settings.css', '/live.css', '/tags.css', '/look.css', '/commands.css',
 ];
 
@@ -237,6 +237,10 @@ async function openPage(options = {}) {
 
   const url = server.origin + (options.path || '/index.html');
   await page.goto(url, { waitUntil: options.waitUntil || 'load' });
+  // The main page loads its later scripts once the window was asked to show: a loaded page has them all.
+  if (!options.waitUntil || options.waitUntil === 'load') {
+    await page.evaluate(() => (window.norvane ? window.norvane.loaded : null));
+  }
 
   let closed = false;
   const handle = {

@@ -624,6 +624,27 @@ test('set switches, stores and falls back to English', async (t) => {
   }
 });
 
+test('pick: the guides\' own texts in the current language, else English', async (t) => {
+  const guide = { en: 'Next', fr: 'Suivant', ko: null };
+  const cases = [
+    ['own language', 'fr', 'Suivant'],
+    ['language the guide lacks', 'de', 'Next'],
+    ['language left empty', 'ko', 'Next'],
+    ['English', 'en', 'Next'],
+  ];
+  for (const [name, code, want] of cases) {
+    await t.test(name, () => {
+      const { i18n } = load({ stored: code });
+      assert.equal(i18n.pick(guide), want);
+    });
+  }
+  await t.test('no table', () => assert.equal(load().i18n.pick(undefined), undefined));
+  await t.test('inherited names are not languages', () => {
+    const { i18n } = load({ stored: 'de' });
+    assert.equal(i18n.pick(Object.assign(Object.create({ de: 'geerbt' }), { en: 'own' })), 'own');
+  });
+});
+
 test('set still switches when storage is unavailable', async (t) => {
   for (const storage of ['throws', 'blocked', 'none']) {
     await t.test(storage, () => {

@@ -417,7 +417,7 @@ test('heads come from the avatar service by UUID or by name; a missing face leav
       await drawLobby(p, JSON.stringify({ at: now, players, table: tab }));
       await drawLobby(p, JSON.stringify({ at: now, players, table: tab }));
       const kept = await p.page.evaluate((t) => {
-        const body = window.norvaneLive.gameBody({ at: 1, table: t });
+        const body = window.norvaneGames.gameBody({ at: 1, table: t });
         document.body.append(body);
         return [document.querySelectorAll('#live-mc img').length, body.querySelectorAll('img').length];
       }, tab);
@@ -482,7 +482,7 @@ test('the Live lobby, Games, Cheater tags, Look and Commands pages in English an
           await p.page.evaluate((v) => window.norvane.showView(v, false), view);
           if (view === 'live') await p.page.evaluate(() => window.norvaneLive.refreshLive());
           if (view === 'games') {
-            await p.page.evaluate(() => window.norvaneLive.refreshGames(true));
+            await p.page.evaluate(() => window.norvaneGames.refreshGames(true));
             await p.page.click('#games-list details.game summary');
           }
           await p.page.evaluate(() => document.fonts.ready);

@@ -6,6 +6,7 @@ set -uo pipefail
 out=$1
 sandbox=$2
 wine=/usr/lib/wine/wine64
+winrun=$(cd "$(dirname "$0")" && pwd)/winrun.sh  # every program with the sandbox's user folders
 setup=$out/norvane-setup.exe
 dir="$sandbox/Jörg/AppData/Local/Programs/Norvane"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Norvane'
@@ -22,7 +23,7 @@ value_of() { "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v 
 # The prefix outlives a run: an earlier failed run must not choose the folder for this one.
 "$wine" reg delete "$key" /f >/dev/null 2>&1
 "$wine" reg delete 'HKCU\Software\Norvane' /f >/dev/null 2>&1
-"$wine" "$setup" /S
+"$winrun" "$setup" /S
 rc=$?
 check "quiet install exits 0" test $rc -eq 0
 check "agent jar installed" cmp -s "$out/resources/norvane-agent.jar" "$dir/resources/norvane-agent.jar"
@@ -41,12 +42,12 @@ check "uninstall entry names the sandbox folder" \
   test "${location:0:${#sandbox}+2}${location: -31}" = "$(printf 'Z:%s' "${sandbox//\//\\}")\AppData\Local\Programs\Norvane"
 check "install folder remembered" has_key 'HKCU\Software\Norvane'
 if [ -f "$dir/norvane-invoke.exe" ]; then
-  answer=$(cd "$dir" && "$wine" "$dir/norvane-invoke.exe" get_channel 2>/dev/null)
+  answer=$(cd "$dir" && "$winrun" "$dir/norvane-invoke.exe" get_channel 2>/dev/null)
   check "installed norvane-invoke answers get_channel" test "$answer" = '"stable"' 
 fi
 
 # The uninstaller runs from a copy of itself and returns at once: wait for it to finish.
-"$wine" "$dir/uninstall.exe" /S
+"$winrun" "$dir/uninstall.exe" /S
 for _ in $(seq 1 100); do [ -e "$dir" ] || break; sleep 0.2; done
 check "quiet uninstall removes the folder" test ! -e "$dir"
 check "uninstall entry removed" no_key "$key"

@@ -6,9 +6,10 @@
 set -uo pipefail
 root=$1            # repository
 out=$2             # build-windows
-win_sandbox=$3     # holds Jörg/, which the wine prefix's user folders point at
+win_sandbox=$3     # holds Jörg/, the user folders every program started through winrun.sh gets
 linux_invoke=$root/build/norvane-invoke
 wine=/usr/lib/wine/wine64
+winrun=$(cd "$(dirname "$0")" && pwd)/winrun.sh  # every program with the sandbox's user folders
 failures=0
 check() { # description, command...
   local what=$1; shift
@@ -58,7 +59,7 @@ run_all() { # side
       LOCALAPPDATA="$sandbox/Jörg/AppData/Local" APPDATA="$sandbox/Jörg/AppData/Roaming" \
         USERPROFILE="$sandbox/Jörg" "$linux_invoke" "$name" ${args:+"$args"} 2>/dev/null
     else
-      (cd "$out" && "$wine" "$out/norvane-invoke.exe" "$name" ${args:+"$args"} 2>/dev/null)
+      (cd "$out" && "$winrun" "$out/norvane-invoke.exe" "$name" ${args:+"$args"} 2>/dev/null)
     fi
     echo "exit $?"
   done | normalise "$sandbox"

@@ -8,6 +8,7 @@ set -uo pipefail
 out=$1
 sandbox=$2
 wine=/usr/lib/wine/wine64
+winrun=$(cd "$(dirname "$0")" && pwd)/winrun.sh  # every program with the sandbox's user folders
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "$sandbox/update-XXXXXX")
 dir="$sandbox/Jörg/AppData/Local/Programs/Norvane"
@@ -53,7 +54,7 @@ feed() { # signature file -> the feed in the served folder
 cp "$out/tests/norvane_update_probe.exe" "$work/app/"
 export NORVANE_RECORD_FILE; NORVANE_RECORD_FILE=$(winpath "$work/started.txt")
 run_update() {
-  (cd "$work/app" && timeout 120 "$wine" "$work/app/norvane_update_probe.exe" \
+  (cd "$work/app" && timeout 120 "$winrun" "$work/app/norvane_update_probe.exe" \
     "$origin/latest.json" "$key" --from-update "two words" 2>/dev/null | tr -d '\r')
 }
 "$wine" reg delete 'HKCU\Software\Norvane' /f >/dev/null 2>&1
@@ -74,7 +75,7 @@ check "and started the app again with the arguments it had" \
 check "the installed version is registered" \
   eval '"$wine" reg query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvane" /v DisplayVersion 2>/dev/null | grep -q 9.9.9'
 
-[ -f "$dir/uninstall.exe" ] && "$wine" "$dir/uninstall.exe" /S
+[ -f "$dir/uninstall.exe" ] && "$winrun" "$dir/uninstall.exe" /S
 for _ in $(seq 1 100); do [ -e "$dir" ] || break; sleep 0.2; done
 if [ $failures -eq 0 ]; then echo "signed update installed and the app restarted"; else echo "$failures checks failed"; fi
 [ $failures -eq 0 ]

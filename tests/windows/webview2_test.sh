@@ -9,6 +9,7 @@ set -uo pipefail
 out=$1
 sandbox=$2
 wine=/usr/lib/wine/wine64
+winrun=$(cd "$(dirname "$0")" && pwd)/winrun.sh  # every program with the sandbox's user folders
 dir=$out/webview2-test
 exe=$dir/norvane.exe
 logs=$out/test-logs
@@ -70,7 +71,7 @@ keep() { [ -f "$log" ] && cat "$log" >> "$logs/webview2-standin.log"; rm -f "$lo
 : > "$logs/webview2-standin.log"
 start_app() { # [log line that says it is up: the main page loaded]
   keep; : > "$commands"
-  (cd "$dir" && "$wine" "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt"; echo $? > "$work/status") &
+  (cd "$dir" && "$winrun" "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt"; echo $? > "$work/status") &
   app=$!
   wait_for "${1:-^loaded 0 }" 20
 }
@@ -180,7 +181,7 @@ check "startDragging with the button down moves the window with the pointer" \
 # A second start hands over and brings the minimised main window back.
 send "minimize 0"
 check "main window minimised by the player" poll_windows '^window 0 .*iconic=1' 5
-second=$( (cd "$dir" && timeout 20 "$wine" "$exe" >/dev/null 2>&1); echo $?)
+second=$( (cd "$dir" && timeout 20 "$winrun" "$exe" >/dev/null 2>&1); echo $?)
 check "a second start exits 0" test "$second" -eq 0
 check "the main window comes back un-minimised, visible and focused" \
   poll_windows '^window 0 title=Norvane visible=1 iconic=0 zoomed=0 foreground=1' 5
@@ -202,12 +203,12 @@ check "closing from the window manager exits 0" test "$(wait_exit 10)" = 0
 # --- No runtime, and no loader: status 3 with a plain sentence, no window ---
 rm -f "$work/status"
 keep
-(cd "$dir" && NORVANE_STANDIN_NO_RUNTIME=1 timeout 20 "$wine" "$exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+(cd "$dir" && NORVANE_STANDIN_NO_RUNTIME=1 timeout 20 "$winrun" "$exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
 check "no WebView2 runtime: exit 3" test "$(cat "$work/status")" = 3
 check "no runtime: said plainly" grep -q "the WebView2 runtime cannot be used" "$work/stderr.txt"
 check "no runtime: no window made" hasnt "controller"
 mkdir -p "$work/alone" && cp "$exe" "$work/alone/"
-(cd "$work/alone" && timeout 20 "$wine" "$work/alone/norvane.exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+(cd "$work/alone" && timeout 20 "$winrun" "$work/alone/norvane.exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
 check "no WebView2Loader.dll: exit 3" test "$(cat "$work/status")" = 3
 check "no loader: names the missing file" grep -q "cannot load .*WebView2Loader.dll" "$work/stderr.txt"
 check "a missing runtime or loader is no crash: no report written" \

@@ -14,7 +14,8 @@ WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     const AppInfoPtr info(webkit_application_info_new());
     webkit_application_info_set_name(info.get(), product_name);
-    webkit_application_info_set_version(info.get(), 1, 0, 0);
+    webkit_application_info_set_version(info.get(), app_version_major, app_version_minor,
+                                        app_version_patch);
     webkit_automation_session_set_application_info(session, info.get());
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
 }

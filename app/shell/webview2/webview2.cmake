@@ -32,7 +32,5 @@ configure_file(${NORVANE_WEBVIEW2_SDK}/x64/WebView2Loader.dll ${NORVANE_OUT}/Web
                COPYONLY)
 
 if(NORVANE_TESTS)
-  # The embedded pages are generated in this folder; the test build elsewhere waits for them.
-  add_custom_target(shell_embedded DEPENDS ${ui_cpp} ${scripts_cpp})
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/webview2 ${CMAKE_BINARY_DIR}/webview2-test-build)
 endif()

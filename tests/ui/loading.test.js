@@ -1,0 +1,104 @@
+'use strict';
+// How the main page loads its scripts: the first view's before the first paint, the pages not
+// shown first and the guides once the window was asked to show, and every page script working
+// whatever the order of the scripts it does not use.
+
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { pageRunner, DEFAULT_STATUS } = require('./harness');
+const { UI_ROOT } = require('./server');
+
+const withPage = pageRunner({ returning: true });
+
+const LATER = [
+  'setup.js', 'tags.js', 'settings.js', 'tab.js', 'live.js', 'games.js', 'look.js', 'commands.js',
+  'whatsnew.js', 'tutorial.js', 'cheats.js',
+];
+const INDEX = fs.readFileSync(path.join(UI_ROOT, 'index.html'), 'utf8');
+
+// index.html with the later scripts in another order.
+function reordered(order) {
+  const list = order.map((src) => `  <script src="${src}"></script>`).join('\n');
+  return INDEX.replace(/(<template id="later-scripts">\n)[\s\S]*?(\n<\/template>)/, `$1${list}$2`);
+}
+
+test('the guides and the pages not shown first are fetched only after the show request', async () => {
+  for (const motion of [false, true]) {
+    await withPage({ motion }, async (p) => {
+      const timing = await p.page.evaluate(() => {
+        const nav = performance.getEntriesByType('navigation')[0];
+        const fetched = {};
+        for (const r of performance.getEntriesByType('resource')) {
+          const name = new URL(r.name).pathname.slice(1);
+          if (name.endsWith('.js')) fetched[name] = r.startTime;
+        }
+        return { ready: nav.domContentLoadedEventStart, fetched };
+      });
+      for (const src of LATER) {
+        assert.ok(src in timing.fetched, `${src} is loaded`);
+        assert.ok(timing.fetched[src] >= timing.ready, `motion ${motion}: ${src} fetched before the document was ready`);
+      }
+      for (const src of ['i18n.js', 'main.js', 'home.js', 'intro.js']) {
+        assert.ok(timing.fetched[src] < timing.ready, `${src} is part of the first view`);
+      }
+      // The show request goes out when the document is ready, before any of them runs.
+      const names = p.calls.map((c) => c.cmd).filter((n) => n !== 'bridge.listen');
+      assert.equal(names[0], 'window.show');
+      assert.deepEqual(p.errors.map(String), []);
+    });
+  }
+});
+
+test('every page works whatever the order of the scripts it does not use', async () => {
+  // tab.js draws for the Live lobby and Games, so it stays before them; nothing else is kept.
+  const orders = {
+    'as served': LATER,
+    reversed: ['tab.js', ...LATER.filter((s) => s !== 'tab.js').reverse()],
+    'guides first': ['cheats.js', 'tutorial.js', 'whatsnew.js', 'tab.js', 'games.js', 'live.js', 'commands.js', 'look.js', 'settings.js', 'tags.js', 'setup.js'],
+  };
+  const answers = {
+    status: { ...DEFAULT_STATUS, lunarInstalled: true },
+    get_keys: [{ provider: 'urchin', masked: 'abcd…wxyz', status: 'OK' }],
+    get_auto_update: false,
+    live_lobby: JSON.stringify({ at: Date.now() + 60000, mode: 'Solo', players: [{ name: 'Steve', fkdr: 1.5 }, { name: 'Alex' }] }),
+    local_games: JSON.stringify([{ at: 1700000000000, won: true, map: 'Lighthouse', server: 'hypixel' }]),
+  };
+  for (const [name, order] of Object.entries(orders)) {
+    assert.deepEqual([...order].sort(), [...LATER].sort(), name);
+    await withPage({ answers, files: { '/index.html': reordered(order) } }, async (p) => {
+      const page = p.page;
+      await page.waitForFunction(() => document.querySelector('#tile-urchin-text').textContent !== '');
+      const home = await page.evaluate(() => ({
+        card: document.querySelector('#lunar .pill').dataset.state,
+        tile: document.querySelector('#tile-lunar .pill').dataset.state,
+        tags: document.querySelector('#tile-urchin .pill').dataset.state,
+        dot: document.getElementById('setup-dot').hidden,
+      }));
+      assert.deepEqual(home, { card: 'ready', tile: 'ready', tags: 'on', dot: false }, name);
+      await page.click('[data-nav="settings"]');
+      assert.equal(await page.$$eval('#language option', (o) => o.length), 8, name);
+      assert.equal(await page.isChecked('#auto-update'), false, name);
+      await page.click('#tutorial-open');
+      assert.equal(await page.isHidden('#tutorial'), false, name);
+      await page.click('#tutorial-skip');
+      await page.click('#whatsnew-open');
+      assert.equal(await page.textContent('#whatsnew-title'), "What's new in 1.1.3", name);
+      await page.click('#whatsnew-ok');
+      await page.click('[data-nav="tags"]');
+      assert.equal(await page.$$eval('#cheat-guide details.cheat', (d) => d.length), 44, name);
+      await page.click('[data-nav="look"]');
+      assert.equal(await page.$$eval('#colour-chips .colour-chip', (c) => c.length), 11, name);
+      await page.click('[data-nav="commands"]');
+      assert.equal(await page.$$eval('#cmd-list .cmd-row', (r) => r.length), 9, name);
+      await page.click('[data-nav="live"]');
+      await page.waitForFunction(() => /2/.test(document.getElementById('live-status').textContent));
+      assert.equal(await page.$$eval('#live-plain tbody tr', (r) => r.length), 2, name);
+      await page.click('[data-nav="games"]');
+      await page.waitForFunction(() => document.querySelectorAll('#games-list details.game').length === 1);
+      // The faces come from an outside service the test does not serve.
+      assert.deepEqual(p.errors.map(String).filter((e) => !/Loading the image/.test(e)), [], name);
+    });
+  }
+});
