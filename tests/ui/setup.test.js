@@ -290,10 +290,11 @@ test('Test my setup: lines with their marks, {ago} and {v}, the summary, no Fix 
     assert.equal(await p.page.textContent('#check-run'), 'Test');
     assert.equal(await p.page.isEnabled('#check-run'), true);
 
-    // The finished list keeps its language; a status refresh leaves it alone.
+    // The finished list follows a language change; a status refresh leaves it alone.
     await p.page.evaluate(() => window.norvane.setLanguage('fr'));
     await p.page.evaluate(() => window.norvane.refresh());
-    assert.equal((await lines(p.page))[0][2], 'Lunar Client is installed.');
+    assert.equal((await lines(p.page))[0][2], 'Lunar Client est installé.');
+    assert.equal((await lines(p.page)).length, entries.length);
   });
 });
 
