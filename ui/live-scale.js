@@ -2,12 +2,12 @@
 // factors, so the pixel font stays crisp, as large as the page's area allows. Up to the width of
 // the usual page column it stays at its own size.
 //
-// Uses: the Live lobby page (section[data-view="live"]) with #live-mc and #live-plain, whatever
-// draws into them and whenever; nothing of the other scripts.
-// window.norvaneLiveScale
+// Provides: window.norvaneLiveScale
 //   factorFor(natural, room, column)  the factor for a tab of natural {width, height} in room
 //                                     {width, height}; 1 while room.width <= column
 //   fit()                             scales the shown tab now
+// Uses: no other script; it watches the Live lobby page (#live-mc, #live-plain), whatever draws
+// into them and whenever.
 (function () {
   'use strict';
 
