@@ -24,6 +24,7 @@ struct AnswerCase {
     int status;
     std::string body;
     bool has_stats;
+    bool answered; // a stats answer, even one without this player, is an answer
 };
 
 class HypixelAnswer : public ::testing::TestWithParam<AnswerCase> {};
@@ -33,6 +34,9 @@ TEST_P(HypixelAnswer, StatsOnlyForAnExactOkEntry) {
     LoopbackServer server([&](const SeenRequest&) { return Reply{c.status, c.body}; });
     auto stats = fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd");
     EXPECT_EQ(stats.has_value(), c.has_stats);
+    const StatsReply reply = request_hypixel_stats(profile_client(), server.origin(), "0123abcd");
+    EXPECT_EQ(reply.answered, c.answered);
+    EXPECT_EQ(reply.stats.has_value(), c.has_stats);
     if (c.has_stats) {
         EXPECT_EQ(dump_compact(*stats), R"({"star":120,"fkdr":2.5})");
     }
@@ -41,19 +45,22 @@ TEST_P(HypixelAnswer, StatsOnlyForAnExactOkEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HypixelAnswer,
     ::testing::Values(
-        AnswerCase{"ok", 200, good_hypixel, true},
-        AnswerCase{"status500StillCounts", 500, good_hypixel, true},
+        AnswerCase{"ok", 200, good_hypixel, true, true},
+        AnswerCase{"status500StillCounts", 500, good_hypixel, true, true},
         AnswerCase{"statusError", 200,
-                   R"({"players":{"0123abcd":{"status":"error","stats":{"star":1}}}})", false},
+                   R"({"players":{"0123abcd":{"status":"error","stats":{"star":1}}}})", false,
+                   true},
         AnswerCase{"statusOkInCapitals", 200,
-                   R"({"players":{"0123abcd":{"status":"OK","stats":{"star":1}}}})", false},
-        AnswerCase{"noStatus", 200, R"({"players":{"0123abcd":{"stats":{"star":1}}}})", false},
-        AnswerCase{"okWithoutStats", 200, R"({"players":{"0123abcd":{"status":"ok"}}})", false},
+                   R"({"players":{"0123abcd":{"status":"OK","stats":{"star":1}}}})", false, true},
+        AnswerCase{"noStatus", 200, R"({"players":{"0123abcd":{"stats":{"star":1}}}})", false,
+                   true},
+        AnswerCase{"okWithoutStats", 200, R"({"players":{"0123abcd":{"status":"ok"}}})", false,
+                   true},
         AnswerCase{"otherPlayerOnly", 200,
-                   R"({"players":{"ffff":{"status":"ok","stats":{"star":1}}}})", false},
-        AnswerCase{"noPlayers", 200, R"({"data":{}})", false},
-        AnswerCase{"notJson", 200, "<html>busy</html>", false},
-        AnswerCase{"emptyBody", 502, "", false}),
+                   R"({"players":{"ffff":{"status":"ok","stats":{"star":1}}}})", false, true},
+        AnswerCase{"noPlayers", 200, R"({"data":{}})", false, false},
+        AnswerCase{"notJson", 200, "<html>busy</html>", false, false},
+        AnswerCase{"emptyBody", 502, "", false, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(StatsRequests, HypixelSendsCompactBodyWithClientHeader) {
@@ -108,6 +115,7 @@ TEST(StatsRequests, UnreachableServiceGivesNothing) {
         origin = gone.origin();
     }
     EXPECT_FALSE(fetch_hypixel_stats(profile_client(), origin, "u"));
+    EXPECT_FALSE(request_ranked_stats(profile_client(), origin, "u").answered);
 }
 
 TEST(StatsRequests, AnswerNotCompleteWithinTheLimitGivesNothing) {
