@@ -40,10 +40,6 @@ StatsReply read_stats_answer(std::string_view body, const std::string& key) {
     return reply;
 }
 
-std::optional<Json> stats_from_answer(std::string_view body, const std::string& key) {
-    return read_stats_answer(body, key).stats;
-}
-
 StatsReply request_hypixel_stats(const HttpClient& client, std::string_view origin,
                                  const std::string& uuid) {
     return post_stats(client, origin, "/v1/players", "uuids", uuid, uuid);
@@ -56,16 +52,6 @@ StatsReply request_ranked_stats(const HttpClient& client, std::string_view origi
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
     });
     return post_stats(client, origin, "/v1/rbw", "names", name, key);
-}
-
-std::optional<Json> fetch_hypixel_stats(const HttpClient& client, std::string_view origin,
-                                        const std::string& uuid) {
-    return request_hypixel_stats(client, origin, uuid).stats;
-}
-
-std::optional<Json> fetch_ranked_stats(const HttpClient& client, std::string_view origin,
-                                       const std::string& name) {
-    return request_ranked_stats(client, origin, name).stats;
 }
 
 bool check_service_health(std::string_view origin) {

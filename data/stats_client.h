@@ -29,18 +29,8 @@ StatsReply request_hypixel_stats(const HttpClient& client, std::string_view orig
 StatsReply request_ranked_stats(const HttpClient& client, std::string_view origin,
                                 const std::string& name);
 
-// The `stats` of the entry keyed by the UUID in the answer of POST /v1/players.
-std::optional<Json> fetch_hypixel_stats(const HttpClient& client, std::string_view origin,
-                                        const std::string& uuid);
-
-// The `stats` of the entry keyed by the lower-cased name in the answer of POST /v1/rbw.
-std::optional<Json> fetch_ranked_stats(const HttpClient& client, std::string_view origin,
-                                       const std::string& name);
-
-// Reads a stats answer body: players[key] when its status is exactly "ok".
-std::optional<Json> stats_from_answer(std::string_view body, const std::string& key);
-
-// Reads a stats answer body: answered when it is an object with a `players` object.
+// Reads a stats answer body: answered when it is an object with a `players` object; the stats
+// are players[key]'s when its status is exactly "ok".
 StatsReply read_stats_answer(std::string_view body, const std::string& key);
 
 // GET /v1/health with its own 6 s client: true on a 2xx status.
