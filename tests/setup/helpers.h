@@ -20,6 +20,12 @@ class SpawnedProcess {
   public:
     SpawnedProcess(const std::string& program, const std::vector<std::string>& args) {
         auto started = platform::spawn_detached(program, args);
+        // wine on a saturated machine now and then fails to start a program it has just
+        // been given ("Internal error"); the process is the fixture here, not what is tested.
+        for (int attempt = 0; !started && attempt < 3; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            started = platform::spawn_detached(program, args);
+        }
         EXPECT_TRUE(started.has_value()) << program << ": " << (started ? "" : started.error());
         if (started) pid_ = *started;
     }

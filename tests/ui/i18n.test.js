@@ -21,6 +21,7 @@ const KEY_GROUPS = {
     'tileForgeOn', 'tileSetUp', 'tileTagsOn', 'tileTagsAdd', 'profileTitle', 'profileText',
     'profileChange', 'profileName', 'profileShow', 'profileLoading', 'profileBad',
     'profileHint', 'profileNoAccount', 'profileError', 'profileNoHypixel', 'profileNoRanked',
+    'profileOffline', 'profileStale', 'profileUnknown', 'profileRetry',
     'profileStar', 'profileFinals', 'profileGames', 'profileLosses', 'profileWins',
     'profileStreak', 'profileRank', 'profilePos', 'profileRankedWins', 'updatesTitle',
     'autoUpdateShort', 'manualUpdate', 'checkNow', 'checkingUpdates', 'updateFound', 'upToDate',
@@ -35,7 +36,7 @@ const KEY_GROUPS = {
     'gameFolder', 'installedTag', 'otherMods', 'install', 'forgeDone', 'closeAskTitle',
     'closeAskText', 'closeAskYes', 'closeAskNo', 'closing', 'checkTitle', 'checkText',
     'checkRun', 'checkRunning', 'checkAllGood', 'checkSomeBad', 'checkFix', 'checkFixDone',
-    'checkFixBusy', 'agoMinutes', 'agoHours', 'agoDays',
+    'checkFixBusy', 'agoMinutes', 'agoHours', 'agoDays', 'checkOutdated',
   ],
   setupChecks: [
     'lunarInstalledYes', 'lunarInstalledNo', 'lunarEnabledYes', 'lunarEnabledNo',
@@ -45,6 +46,7 @@ const KEY_GROUPS = {
     'oneclientRanNo', 'oneclientLoadedYes', 'oneclientLoadedNo', 'forgeInstalledYes',
     'forgeInstalledNo', 'forgeModYes', 'forgeModNo', 'forgeCurrentYes', 'forgeCurrentNo',
     'forgeRanYes', 'forgeRanNo', 'forgeLoadedYes', 'forgeLoadedNo', 'serverYes', 'serverNo',
+    'lunarLoadedUnknown', 'oneclientLoadedUnknown', 'forgeLoadedUnknown',
   ],
   liveGames: [
     'liveWaiting', 'livePlayers', 'livePlayer', 'liveBed', 'liveTag', 'gamesLede', 'gamesAll',
@@ -145,9 +147,9 @@ function load({ stored = null, language = 'en-US', storage = 'ok', elements = []
 
 const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
 
-test('the key list itself has 268 distinct keys', () => {
-  assert.equal(KEYS.length, 268);
-  assert.equal(new Set(KEYS).size, 268);
+test('the key list itself has 276 distinct keys', () => {
+  assert.equal(KEYS.length, 276);
+  assert.equal(new Set(KEYS).size, 276);
 });
 
 test('languages are listed in menu order with their own names', () => {
@@ -542,7 +544,9 @@ test('every English text is the product wording, character for character', () =>
     .map(([key, text]) => key + ': ' + JSON.stringify(english[key]) + ' should be ' + JSON.stringify(text));
   assert.deepEqual(wrong, []);
   const free = KEYS.filter((key) => !Object.prototype.hasOwnProperty.call(ENGLISH, key));
-  assert.deepEqual(free.sort(), ['accountWeb', 'madeBy', 'rights']);
+  // Texts of our own beyond the product wording: offline profile, not-yet-known and outdated test lines.
+  assert.deepEqual(free.sort(), ['accountWeb', 'checkOutdated', 'forgeLoadedUnknown', 'lunarLoadedUnknown', 'madeBy',
+    'oneclientLoadedUnknown', 'profileOffline', 'profileRetry', 'profileStale', 'profileUnknown', 'rights']);
 });
 
 test('t fills and falls back', async (t) => {
