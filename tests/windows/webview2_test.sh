@@ -202,7 +202,8 @@ check "a press on the view near the edge does not resize" \
 xdotool mousemove 1147 510 mousedown 1 mousemove 1167 510 sleep 0.2 mousemove 1187 510 sleep 0.2 mouseup 1
 check "the right edge's strip resizes the window with the mouse" \
   poll_windows '^window 0 .* at=330,150 size=860x720' 5
-xdotool mousemove 700 152 mousedown 1 mousemove 700 132 sleep 0.2 mousemove 700 112 sleep 0.2 mouseup 1
+# (right of the overlay, which is shown over the top left of the screen by now)
+xdotool mousemove 1000 152 mousedown 1 mousemove 1000 132 sleep 0.2 mousemove 1000 112 sleep 0.2 mouseup 1
 check "so does the top edge's" poll_windows '^window 0 .* at=330,110 size=860x760' 5
 check "the view follows inside its strip" has "bounds 0 848x748 at=6,6"
 
@@ -261,7 +262,7 @@ check "closing the new main window exits 0" test "$(wait_exit 10)" = 0
 # code | what the player is told (stderr carries the same)
 start_failures=(
   "0x80070002|the WebView2 runtime cannot be used: no WebView2 runtime (0x80070002)"
-  "0x80070641|the WebView2 runtime cannot be used: no WebView2 runtime (0x80070641)"
+  "0x8007064E|the WebView2 runtime cannot be used: no WebView2 runtime (0x8007064E)"
   "0x8007139F|still in use by an earlier run's browser process (0x8007139F)"
   "0x80070005|: access is denied (0x80070005)"
   "0x80070050|a file is in the way of the web view's data folder"
@@ -275,7 +276,7 @@ for row in "${start_failures[@]}"; do
   check "runtime answers $code: exit 3 and \"$sentence\"" \
     eval '[ "$(cat "$work/status")" = 3 ] && grep -qF -- "$sentence" "$work/stderr.txt"'
   case $code in
-    0x80070002|0x80070641) ;;
+    0x80070002|0x8007064E) ;;
     *) check "runtime answers $code: not told to install the runtime" \
          eval '! grep -q "runtime cannot be used" "$work/stderr.txt"' ;;
   esac
