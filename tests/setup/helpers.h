@@ -41,9 +41,17 @@ class SpawnedProcess {
     // and in the middle of exec the kernel already reports the new name while the command line
     // still reads empty, so the name alone does not mean the process can be classified yet.
     bool wait_until_named(const std::string& name) const {
+#ifdef _WIN32
+        // Windows reads other programs' command lines only where it can without reading their
+        // memory; the name alone is what a snapshot gives there.
+        constexpr bool args_unread = true;
+#else
+        constexpr bool args_unread = false;
+#endif
         for (int i = 0; i < 600; ++i) {
             for (const auto& p : platform::processes())
-                if (p.pid == pid_ && p.name == name && !p.args.empty()) return true;
+                if (p.pid == pid_ && p.name == name && (args_unread || !p.args.empty()))
+                    return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
