@@ -84,8 +84,8 @@ bool proxy_from_environment() {
     return false;
 }
 
-// Applies the client's own settings to a freshly reset handle.
-CURLcode apply_options(CURL* curl, const HttpClientOptions& o) {
+// Applies the client's own settings to a freshly reset handle about to fetch `url`.
+CURLcode apply_options(CURL* curl, const HttpClientOptions& o, std::string_view url) {
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption opt, auto value) {
         if (rc == CURLE_OK) rc = curl_easy_setopt(curl, opt, value);
@@ -99,10 +99,14 @@ CURLcode apply_options(CURL* curl, const HttpClientOptions& o) {
         set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
     set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // Windows' TLS (Schannel) fails every request when the revocation list cannot be reached
+    // (offline lists, TLS-inspecting proxies); a revoked certificate is still refused.
+    set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
     // The proxy comes from http_proxy / https_proxy / all_proxy / no_proxy, libcurl's default;
-    // without any of them, from the system's settings where it has its own (Windows).
+    // without any of them, from the system's settings where it has its own (Windows), which
+    // may name a proxy per address (an automatic configuration script).
     if (!proxy_from_environment()) {
-        if (auto system = platform::system_proxy()) {
+        if (auto system = platform::system_proxy(url)) {
             set(CURLOPT_PROXY, system->proxy.c_str());
             if (!system->bypass.empty()) set(CURLOPT_NOPROXY, system->bypass.c_str());
         }
@@ -117,7 +121,7 @@ std::expected<HttpClient, std::string> HttpClient::create(const HttpClientOption
     HttpClient client(options);
     client.handle_->curl = curl_easy_init();
     if (!client.handle_->curl) return std::unexpected("cannot start the HTTP client");
-    const CURLcode rc = apply_options(client.handle_->curl, options);
+    const CURLcode rc = apply_options(client.handle_->curl, options, "");
     if (rc != CURLE_OK) return std::unexpected(std::string(curl_easy_strerror(rc)));
     return client;
 }
@@ -128,7 +132,7 @@ HttpClient HttpClient::fallback() {
     options.timeout = std::chrono::seconds(30);
     HttpClient client(options);
     client.handle_->curl = curl_easy_init();
-    if (client.handle_->curl) apply_options(client.handle_->curl, options);
+    if (client.handle_->curl) apply_options(client.handle_->curl, options, "");
     return client;
 }
 
@@ -152,7 +156,7 @@ std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& req
     CURL* curl = handle_->curl;
     if (!curl) return std::unexpected("cannot start the HTTP client");
     curl_easy_reset(curl);
-    if (CURLcode rc = apply_options(curl, options_); rc != CURLE_OK)
+    if (CURLcode rc = apply_options(curl, options_, request.url); rc != CURLE_OK)
         return std::unexpected(std::string(curl_easy_strerror(rc)));
 
     HttpResponse response;
@@ -215,7 +219,7 @@ std::expected<long, std::string> HttpClient::download(const std::string& url,
     CURL* curl = handle_->curl;
     if (!curl) return std::unexpected("cannot start the HTTP client");
     curl_easy_reset(curl);
-    apply_options(curl, options_);
+    apply_options(curl, options_, url);
     BodySink sink{nullptr, &out, 0, 0};
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());

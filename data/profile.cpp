@@ -34,19 +34,22 @@ struct Lookup {
     std::string name;
     std::optional<std::string> uuid;
     bool no_account = false;
+    bool answered = false; // 200, 204 or 404: the lookup said whether the account exists
 };
 
 Lookup look_up_name(const HttpClient& client, const std::string& origin, const std::string& name) {
-    Lookup found{name, std::nullopt, false};
+    Lookup found{name, std::nullopt, false, false};
     HttpRequest request;
     request.url = origin + "/users/profiles/minecraft/" + name;
     auto answer = client.send(request);
     if (!answer) return found;
     if (answer->status == 204 || answer->status == 404) {
         found.no_account = true;
+        found.answered = true;
         return found;
     }
     if (answer->status != 200) return found;
+    found.answered = true;
     Json body = Json::parse(answer->body, nullptr, false);
     if (!body.is_object()) return found;
     if (auto id = body.find("id"); id != body.end() && id->is_string())
@@ -107,15 +110,23 @@ std::expected<Json, std::string> look_up_profile(std::string_view given,
     const HttpClient client =
         HttpClient::create_or_fallback({std::chrono::seconds(8), app_user_agent});
 
+    // A null part means "none" only when its service answered; the page must not show
+    // "no stats" for a player it could not ask about.
+    Json unanswered = Json::array();
     const Lookup lookup = look_up_name(client, origins.mojang, name);
+    if (!lookup.answered) unanswered.push_back("name");
     Json hypixel = nullptr;
     if (lookup.uuid) {
-        if (auto stats = fetch_hypixel_stats(client, origins.stats, *lookup.uuid))
-            hypixel = std::move(*stats);
+        StatsReply reply = request_hypixel_stats(client, origins.stats, *lookup.uuid);
+        if (!reply.answered) unanswered.push_back("hypixel");
+        if (reply.stats) hypixel = std::move(*reply.stats);
+    } else if (!lookup.answered) {
+        unanswered.push_back("hypixel");
     }
     Json ranked = nullptr;
-    if (auto stats = fetch_ranked_stats(client, origins.stats, lookup.name))
-        ranked = std::move(*stats);
+    StatsReply ranked_reply = request_ranked_stats(client, origins.stats, lookup.name);
+    if (!ranked_reply.answered) unanswered.push_back("ranked");
+    if (ranked_reply.stats) ranked = std::move(*ranked_reply.stats);
     Json head = lookup.uuid ? face(client, origins.avatar, *lookup.uuid) : Json(nullptr);
 
     Json record = Json::object();
@@ -124,6 +135,7 @@ std::expected<Json, std::string> look_up_profile(std::string_view given,
     record["ranked"] = std::move(ranked);
     record["noAccount"] = lookup.no_account;
     record["head"] = std::move(head);
+    record["unanswered"] = std::move(unanswered);
     return record;
 }
 

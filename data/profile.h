@@ -28,7 +28,9 @@ struct ProfileOrigins {
 // The configured addresses of the build.
 ProfileOrigins configured_profile_origins();
 
-// The profile record {name, hypixel, ranked, noAccount, head}, or "not a Minecraft name".
+// The profile record {name, hypixel, ranked, noAccount, head, unanswered}, or "not a Minecraft
+// name". `unanswered` lists the parts ("name", "hypixel", "ranked") whose service gave no answer,
+// so their null means "not known" rather than "none".
 std::expected<Json, std::string> look_up_profile(std::string_view name,
                                                  const ProfileOrigins& origins);
 

@@ -6,9 +6,8 @@ namespace norvane {
 
 namespace {
 
-std::optional<Json> post_stats(const HttpClient& client, std::string_view origin,
-                               std::string_view path, const char* member, const std::string& value,
-                               const std::string& key) {
+StatsReply post_stats(const HttpClient& client, std::string_view origin, std::string_view path,
+                      const char* member, const std::string& value, const std::string& key) {
     Json body = Json::object();
     body[member] = Json::array({value});
     HttpRequest request;
@@ -17,36 +16,37 @@ std::optional<Json> post_stats(const HttpClient& client, std::string_view origin
     request.headers = {client_header, "Content-Type: application/json"};
     request.body = dump_compact(body);
     auto answer = client.send(request);
-    if (!answer) return std::nullopt;
+    if (!answer) return {};
     // The status code plays no part: a valid stats body counts whatever it is.
-    return stats_from_answer(answer->body, key);
+    return read_stats_answer(answer->body, key);
 }
 
 } // namespace
 
-std::optional<Json> stats_from_answer(std::string_view body, const std::string& key) {
+StatsReply read_stats_answer(std::string_view body, const std::string& key) {
     // Deeply nested answers are refused: copying or encoding them recurses once per level.
     const auto answer = parse_json_bounded(body);
-    if (!answer || !answer->is_object()) return std::nullopt;
+    if (!answer || !answer->is_object()) return {};
     auto players = answer->find("players");
-    if (players == answer->end() || !players->is_object()) return std::nullopt;
+    if (players == answer->end() || !players->is_object()) return {};
+    StatsReply reply{true, std::nullopt};
     auto entry = players->find(key);
-    if (entry == players->end() || !entry->is_object()) return std::nullopt;
+    if (entry == players->end() || !entry->is_object()) return reply;
     auto status = entry->find("status");
     if (status == entry->end() || !status->is_string() || status->get<std::string>() != "ok")
-        return std::nullopt;
+        return reply;
     auto stats = entry->find("stats");
-    if (stats == entry->end()) return std::nullopt;
-    return *stats;
+    if (stats != entry->end()) reply.stats = *stats;
+    return reply;
 }
 
-std::optional<Json> fetch_hypixel_stats(const HttpClient& client, std::string_view origin,
-                                        const std::string& uuid) {
+StatsReply request_hypixel_stats(const HttpClient& client, std::string_view origin,
+                                 const std::string& uuid) {
     return post_stats(client, origin, "/v1/players", "uuids", uuid, uuid);
 }
 
-std::optional<Json> fetch_ranked_stats(const HttpClient& client, std::string_view origin,
-                                       const std::string& name) {
+StatsReply request_ranked_stats(const HttpClient& client, std::string_view origin,
+                                const std::string& name) {
     std::string key = name;
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);

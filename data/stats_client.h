@@ -15,16 +15,23 @@ namespace norvane {
 // Sent on the two stats requests only.
 inline constexpr const char* client_header = "X-Norvane-Client: app/" NORVANE_VERSION;
 
-// The `stats` of the entry keyed by the UUID in the answer of POST /v1/players.
-std::optional<Json> fetch_hypixel_stats(const HttpClient& client, std::string_view origin,
-                                        const std::string& uuid);
+// What one stats request brought back: whether the service answered at all, and the stats.
+struct StatsReply {
+    bool answered = false;     // a stats answer arrived (it may still hold no stats)
+    std::optional<Json> stats; // the player's stats, when the answer had them
+};
 
-// The `stats` of the entry keyed by the lower-cased name in the answer of POST /v1/rbw.
-std::optional<Json> fetch_ranked_stats(const HttpClient& client, std::string_view origin,
-                                       const std::string& name);
+// POST /v1/players for one UUID; `stats` is the entry keyed by that UUID.
+StatsReply request_hypixel_stats(const HttpClient& client, std::string_view origin,
+                                 const std::string& uuid);
 
-// Reads a stats answer body: players[key] when its status is exactly "ok".
-std::optional<Json> stats_from_answer(std::string_view body, const std::string& key);
+// POST /v1/rbw for one name; `stats` is the entry keyed by the lower-cased name.
+StatsReply request_ranked_stats(const HttpClient& client, std::string_view origin,
+                                const std::string& name);
+
+// Reads a stats answer body: answered when it is an object with a `players` object; the stats
+// are players[key]'s when its status is exactly "ok".
+StatsReply read_stats_answer(std::string_view body, const std::string& key);
 
 // GET /v1/health with its own 6 s client: true on a 2xx status.
 bool check_service_health(std::string_view origin);

@@ -1,5 +1,8 @@
 ; Norvane's per-user installer. Built by scripts/build-windows.sh:
-;   makensis -DBUILD=<build folder> -DVERSION=<x.y.z> -DOUTFILE=<setup.exe> norvane.nsi
+;   makensis -DBUILD=<build folder> -DVERSION=<x.y.z> -DPUBLISHER=<name> -DOUTFILE=<setup.exe> norvane.nsi
+; The icon is the app's own (BUILD/windows-resources/norvane.ico).
+; -DSIGN=<command>: the uninstaller and the installer are signed with it once written
+; (scripts/release.sh passes scripts/authenticode-sign.sh).
 ; Switches: /S quiet; /P passive (progress shown, no questions, closes itself);
 ; --restart [args...] last on the line: start the app again with those arguments when done.
 Unicode true
@@ -11,6 +14,7 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "WinMessages.nsh"
 !include "StrFunc.nsh"
 ${StrStr}
 
@@ -18,11 +22,33 @@ ${StrStr}
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define APP_KEY "Software\${APP}"
 
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
+
 Name "${APP}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${APP}"
 InstallDirRegKey HKCU "${APP_KEY}" "InstallDir"
 BrandingText "${APP} ${VERSION}"
+
+; The same icon, publisher and version as norvane.exe, in the installer and the uninstaller.
+!ifndef PUBLISHER
+  !define PUBLISHER "${APP}"
+!endif
+!if /FileExists "${BUILD}/windows-resources/norvane.ico"
+  !define MUI_ICON "${BUILD}/windows-resources/norvane.ico"
+  !define MUI_UNICON "${BUILD}/windows-resources/norvane.ico"
+!endif
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "${APP}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${APP} installer"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 Var Passive
 Var Restart
@@ -63,30 +89,43 @@ Function SkipWhenPassive
   ${EndIf}
 FunctionEnd
 
-; An update is started by the running app, which exits right after: wait for its program
-; to be free before replacing it.
-Function WaitForApp
+; A running Norvane holds its program: ask its main window to close (as its close button does),
+; then wait for the program to be free. An update is started by the app itself, which exits
+; right after. If it is still held, say so and stop before anything is changed.
+!macro CLOSE_APP un
+Function ${un}CloseApp
+  FindWindow $0 "NorvaneWindow" "${APP}"
+  ${If} $0 <> 0
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+  ${EndIf}
   StrCpy $0 0
   ${DoWhile} ${FileExists} "$INSTDIR\norvane.exe"
     ClearErrors
     FileOpen $1 "$INSTDIR\norvane.exe" a
     ${IfNot} ${Errors}
       FileClose $1
-      ${Break}
+      Return
     ${EndIf}
     IntOp $0 $0 + 1
-    ${If} $0 > 100
-      ${Break}
+    ${If} $0 > 150
+      ${IfNot} ${Silent}
+        MessageBox MB_OK|MB_ICONEXCLAMATION "Norvane is still running and could not be closed. Close it, then run this again."
+      ${EndIf}
+      SetErrorLevel 2
+      Quit
     ${EndIf}
     Sleep 100
   ${Loop}
 FunctionEnd
+!macroend
+!insertmacro CLOSE_APP ""
+!insertmacro CLOSE_APP "un."
 
 Section "Install"
   ${If} $Passive == 1
     SetAutoClose true
   ${EndIf}
-  Call WaitForApp
+  Call CloseApp
   SetOutPath "$INSTDIR"
   !if /FileExists "${BUILD}/norvane.exe"
     File "${BUILD}/norvane.exe"
@@ -110,6 +149,8 @@ Section "Install"
   WriteRegStr HKCU "${APP_KEY}" "InstallDir" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\norvane.exe",0'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -151,8 +192,10 @@ Function .onInstSuccess
   ${EndIf}
 FunctionEnd
 
-; Only what the installer put there goes; the player's data lives elsewhere.
+; Only what the installer put there goes, and the web view's own data folder; the player's
+; data (LOCALAPPDATA\Norvane) stays.
 Section "Uninstall"
+  Call un.CloseApp
   Delete "$INSTDIR\norvane.exe"
   Delete "$INSTDIR\WebView2Loader.dll"
   Delete "$INSTDIR\norvane-invoke.exe"
@@ -164,4 +207,11 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${APP}.lnk"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DeleteRegKey HKCU "${APP_KEY}"
+  ; The app's web view data folder follows LOCALAPPDATA as the app reads it.
+  ReadEnvStr $0 LOCALAPPDATA
+  ${If} $0 == ""
+    StrCpy $0 $LOCALAPPDATA
+  ${EndIf}
+  RMDir /r "$0\app.norvane.desktop\webview"
+  RMDir "$0\app.norvane.desktop"
 SectionEnd

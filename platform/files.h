@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -90,6 +91,10 @@ std::string path_to_utf8(const std::filesystem::path& path);
 // Failures are the system's description.
 std::expected<void, std::string> replace_file(const std::filesystem::path& from,
                                               const std::filesystem::path& to);
+
+// The short (8.3) form of an existing file or folder, where the system and its volume give one
+// (Windows, most NTFS and FAT volumes); nullopt where there is none or it is the same path.
+std::optional<std::filesystem::path> short_path(const std::filesystem::path& path);
 
 // Copies `source` to `target`, replacing a file already there. Failures are the system's
 // description.

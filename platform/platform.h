@@ -50,14 +50,15 @@ std::filesystem::path executable_path();
 const char* os_name();
 const char* arch_name();
 
-// The proxy the user set for the whole system, as libcurl takes it: `proxy` is "host:port"
-// (or a URL), `bypass` a comma-separated list of hosts to reach directly. nullopt when there
-// is none, and on systems where proxies come only from the environment (Linux).
+// The proxy the user set for the whole system for a request to `url`, as libcurl takes it:
+// `proxy` is "host:port" (or a URL; empty: go direct, as an automatic configuration may say),
+// `bypass` a comma-separated list of hosts to reach directly. nullopt when there is none, and
+// on systems where proxies come only from the environment (Linux).
 struct SystemProxy {
     std::string proxy;
     std::string bypass;
 };
-std::optional<SystemProxy> system_proxy();
+std::optional<SystemProxy> system_proxy(std::string_view url);
 
 // Names the calling thread for debuggers and process listings (truncated as the OS needs).
 void name_thread(std::string_view name);

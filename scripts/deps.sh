@@ -20,12 +20,13 @@ packages=(
 )
 # The Windows side: cross compilers, wine to run its tests, NSIS for the installer, the tools
 # that build its dependencies from Debian's source packages (tcl makes SQLite's amalgamation).
-# imagemagick takes the screenshot of the WebView2 windows under wine.
+# imagemagick takes the screenshot of the WebView2 windows under wine; osslsigncode signs the
+# Windows programs and installer with Authenticode (scripts/release.sh) and checks them in tests.
 if [ "${NORVANE_WINDOWS:-1}" != 0 ]; then
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64 mingw-w64-tools
     wine64 wine nsis libcpp-httplib-dev autoconf automake libtool dpkg-dev tcl
-    imagemagick
+    imagemagick osslsigncode
   )
 fi
 # The machine may already carry its own Node.js with npm; Debian's npm would conflict with it.

@@ -5,11 +5,16 @@
 #   scripts/release.sh --key minisign.key --notes "What changed" [--channel stable|beta]
 #                      [--build build] [--windows build-windows] [--out release]
 #                      [--base-url URL]
+#                      [--authenticode-cert CERT.pem --authenticode-key KEY.pem
+#                       [--authenticode-timestamp URL]]
 #
 # OUT mirrors the download server: OUT/update/CHANNEL/{latest.json, packages, signatures}.
 # The version is the build's own; it must be newer than the feed's current one. Each package
 # is checked with the app's own verifier against the key the build carries before the feed
 # is written, so a release the installed apps would refuse never goes out.
+# With an Authenticode certificate and key, the Windows programs, the uninstaller and the
+# installer are signed (osslsigncode) before the minisign signature is made; without them the
+# installer goes out unsigned, with a warning.
 set -euo pipefail
 
 build=build
@@ -19,6 +24,9 @@ channel=stable
 key=""
 notes=""
 base_url=""
+authenticode_cert=""
+authenticode_key=""
+authenticode_timestamp=""
 
 die() { echo "release: $*" >&2; exit 1; }
 
@@ -31,6 +39,9 @@ while [ $# -gt 0 ]; do
     --key) key="$2"; shift 2 ;;
     --notes) notes="$2"; shift 2 ;;
     --base-url) base_url="$2"; shift 2 ;;
+    --authenticode-cert) authenticode_cert="$2"; shift 2 ;;
+    --authenticode-key) authenticode_key="$2"; shift 2 ;;
+    --authenticode-timestamp) authenticode_timestamp="$2"; shift 2 ;;
     *) die "unknown option $1 (see the top of $0)" ;;
   esac
 done
@@ -42,6 +53,13 @@ case "$channel" in stable|beta) ;; *) die "the channel is stable or beta, not $c
 for tool in minisign tar python3; do
   command -v "$tool" >/dev/null || die "$tool is missing; run scripts/deps.sh"
 done
+if [ -n "$authenticode_cert$authenticode_key" ]; then
+  [ -f "$authenticode_cert" ] && [ -f "$authenticode_key" ] \
+    || die "--authenticode-cert and --authenticode-key name a PEM certificate and its key"
+  for tool in osslsigncode makensis; do
+    command -v "$tool" >/dev/null || die "$tool is missing; run scripts/deps.sh"
+  done
+fi
 
 check="$build/tools/norvane-release-check"
 [ -f "$build/CMakeCache.txt" ] || die "$build is not a build folder"
@@ -91,7 +109,32 @@ if [ -f "$windows/norvane-setup.exe" ]; then
   windows_version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$windows/CMakeCache.txt" 2>/dev/null || true)"
   [ "$windows_version" = "$version" ] || die "$windows is version ${windows_version:-unknown}, not $version"
   windows_name="norvane-$version-windows-setup.exe"
-  cp "$windows/norvane-setup.exe" "$work/$windows_name"
+  if [ -n "$authenticode_cert" ]; then
+    # The programs are signed before the installer packs them; the uninstaller and the
+    # installer as makensis writes them.
+    export NORVANE_AUTHENTICODE_CERT NORVANE_AUTHENTICODE_KEY NORVANE_AUTHENTICODE_TIMESTAMP
+    NORVANE_AUTHENTICODE_CERT=$(realpath "$authenticode_cert")
+    NORVANE_AUTHENTICODE_KEY=$(realpath "$authenticode_key")
+    NORVANE_AUTHENTICODE_TIMESTAMP=$authenticode_timestamp
+    signer=$(cd "$(dirname "$0")" && pwd)/authenticode-sign.sh
+    stage="$work/windows"
+    mkdir -p "$stage/windows-resources"
+    cp -r "$windows/resources" "$stage/"
+    cp "$windows/windows-resources/norvane.ico" "$stage/windows-resources/"
+    for program in norvane.exe norvane-invoke.exe WebView2Loader.dll; do
+      [ -f "$windows/$program" ] && cp "$windows/$program" "$stage/"
+    done
+    for program in norvane.exe norvane-invoke.exe; do
+      "$signer" "$stage/$program" || die "cannot sign $program"
+    done
+    publisher="$(sed -n 's/^NORVANE_PUBLISHER:[A-Z]*=//p' "$windows/CMakeCache.txt")"
+    makensis -V2 -DBUILD="$stage" -DVERSION="$version" -DPUBLISHER="$publisher" \
+      -DSIGN="$signer" -DOUTFILE="$work/$windows_name" \
+      "$(dirname "$0")/../installer/norvane.nsi" >/dev/null || die "makensis could not build the signed installer"
+  else
+    echo "release: warning: no --authenticode-cert/--authenticode-key: the Windows installer is not Authenticode-signed (SmartScreen will warn players)" >&2
+    cp "$windows/norvane-setup.exe" "$work/$windows_name"
+  fi
   windows_sig="$(sign "$work/$windows_name")"
   platforms+=("windows-x86_64" "$base_url/update/$channel/$windows_name" "$windows_sig")
 fi

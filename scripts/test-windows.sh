@@ -61,7 +61,7 @@ winrun=$(pwd)/tests/windows/winrun.sh
 booting() { # a wineboot of this prefix still runs (other prefixes on the machine do not count)
   local pid
   for pid in $(pgrep -f 'wineboot.exe'); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
   done
   return 1
 }

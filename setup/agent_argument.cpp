@@ -49,7 +49,14 @@ std::vector<std::string> without_agent_arguments(std::string_view arguments) {
 } // namespace
 
 std::string agent_path_text(const std::filesystem::path& installed_agent) {
-    return platform::path_to_utf8(installed_agent);
+    const std::string text = platform::path_to_utf8(installed_agent);
+    if (!clients_cannot_read(text)) return text;
+    // "C:\Users\John Smith\...": where the volume gives the data folder a short (8.3) name,
+    // that form has no white space and names the same folder. The file keeps its own name,
+    // so the argument is still recognised as ours.
+    if (auto folder = platform::short_path(installed_agent.parent_path()))
+        return platform::path_to_utf8(*folder / installed_agent.filename());
+    return text;
 }
 
 bool is_agent_argument(std::string_view token) {

@@ -11,7 +11,8 @@
 
 namespace norvane {
 
-// The installed agent's path as the agent argument writes it (before \ -> /).
+// The installed agent's path as the agent argument writes it (before \ -> /). A path with
+// white space is written with its folder's short (8.3) form where the volume has one (Windows).
 std::string agent_path_text(const std::filesystem::path& installed_agent);
 
 // One token: "-javaagent:" + a path ending (after \ -> /) in "/norvane-agent.jar".

@@ -20,6 +20,8 @@
 
   const NAME_RULE = /^[A-Za-z0-9_]{3,16}$/;
   const PROFILE_KEY = 'norvane.profileName';
+  // The last profile received whole, with the time it came: shown, with its age, while offline.
+  const LAST_KEY = 'norvane.profileLast';
 
   const TIER_COLOURS = ['#a8a8b0', '#f2f2f5', '#ffcf3a', '#ff6b6b', '#c77dff'];
   const THRESHOLDS = {
@@ -46,7 +48,9 @@
   const page = {
     profile: null,
     tab: 'hypixel',
-    note: { key: 'profileText', vars: null },
+    note: { key: 'profileText', vars: null, at: null },
+    // The name to look up again from the retry button, while a lookup went unanswered.
+    retry: null,
   };
 
   // ---------- numbers and colours ----------
@@ -86,10 +90,35 @@
 
   // ---------- profile ----------
 
-  function setNote(key, vars) {
-    page.note = { key, vars: vars || null };
+  // `at` (ms since 1970) fills {ago}, again at every language change.
+  function setNote(key, vars, at) {
+    page.note = { key, vars: vars || null, at: at || null };
+    const filled = at ? { ...(vars || {}), ago: N.agoText((Date.now() - at) / 60000) } : vars;
     const note = $('profile-note');
-    if (note) note.textContent = tr(key, vars || undefined);
+    if (note) note.textContent = tr(key, filled || undefined);
+  }
+
+  function showRetry(name) {
+    page.retry = name;
+    let retry = $('profile-retry');
+    if (!retry && name) {
+      retry = N.textButton('profile-retry', 'action secondary small', 'profileRetry', () => {
+        if (page.retry) showProfile(page.retry);
+      });
+      $('profile-edit').before(retry);
+    }
+    if (retry) retry.hidden = !name;
+  }
+
+  function readLast(name) {
+    let last = null;
+    try {
+      last = JSON.parse(N.store.get(LAST_KEY) || 'null');
+    } catch (e) {
+      return null;
+    }
+    if (!last || typeof last !== 'object' || typeof last.name !== 'string' || typeof last.at !== 'number') return null;
+    return last.name.toLowerCase() === name.toLowerCase() ? last : null;
   }
 
   function drawHeading() {
@@ -196,7 +225,9 @@
     if (!isPart(part)) {
       const line = document.createElement('p');
       line.className = 'fine stats-empty';
-      line.textContent = tr(page.tab === 'ranked' ? 'profileNoRanked' : 'profileNoHypixel', { name: p.name });
+      const key = p.unknown && p.unknown[page.tab] ? 'profileUnknown'
+        : page.tab === 'ranked' ? 'profileNoRanked' : 'profileNoHypixel';
+      line.textContent = tr(key, { name: p.name });
       children = [line];
     } else {
       children = page.tab === 'ranked' ? rankedTiles(part) : hypixelTiles(part);
@@ -252,20 +283,43 @@
     setNote('profileLoading');
     return N.invoke('my_profile', { name: wanted }).then((p) => {
       if (!p || typeof p !== 'object') throw new Error('no profile');
+      // Parts whose service did not answer: their null means "not known", not "none".
+      const unanswered = Array.isArray(p.unanswered) ? p.unanswered : [];
       const shown = typeof p.name === 'string' && p.name ? p.name : wanted;
-      N.store.set(PROFILE_KEY, shown);
-      page.profile = {
-        name: shown,
-        head: typeof p.head === 'string' && p.head ? p.head : null,
-        noAccount: p.noAccount === true,
-        hypixel: isPart(p.hypixel) ? p.hypixel : null,
-        ranked: isPart(p.ranked) ? p.ranked : null,
-      };
+      const stored = N.store.get(PROFILE_KEY) || '';
+      const same = (a) => !!a && a.toLowerCase() === wanted.toLowerCase();
+      // A name that could not be looked up does not replace the player's account.
+      if (unanswered.includes('name') && !same(stored) && !(page.profile && same(page.profile.name))) {
+        setNote('profileOffline', { name: wanted });
+        showRetry(wanted);
+        return false;
+      }
+      if (!unanswered.includes('name')) N.store.set(PROFILE_KEY, shown);
+      const last = unanswered.length ? readLast(shown) : null;
+      const profile = { name: shown, head: typeof p.head === 'string' && p.head ? p.head : null,
+        noAccount: p.noAccount === true, hypixel: null, ranked: null, unknown: { hypixel: false, ranked: false } };
+      let fromLast = false;
+      for (const part of ['hypixel', 'ranked']) {
+        if (isPart(p[part])) profile[part] = p[part];
+        else if (unanswered.includes(part) && last && isPart(last[part])) {
+          profile[part] = last[part];
+          fromLast = true;
+        } else profile[part] = null;
+        profile.unknown[part] = profile[part] === null && unanswered.includes(part);
+      }
+      if (!profile.head && last && typeof last.head === 'string') profile.head = last.head;
+      if (!unanswered.length) {
+        N.store.set(LAST_KEY, JSON.stringify({ name: shown, at: Date.now(), hypixel: profile.hypixel, ranked: profile.ranked, head: profile.head }));
+      }
+      page.profile = profile;
       drawHeading();
       setFace($('profile-face'), page.profile.head);
       drawAccount();
       if (page.profile.noAccount) setNote('profileNoAccount', { name: shown });
-      else setNote('profileHint');
+      else if (!unanswered.length) setNote('profileHint');
+      else if (fromLast) setNote('profileStale', null, last.at);
+      else setNote('profileError');
+      showRetry(unanswered.length ? shown : null);
       if (page.profile.ranked && !page.profile.hypixel) page.tab = 'ranked';
       openForm(false);
       renderProfile();
@@ -337,7 +391,7 @@
   N.onStatus(renderTiles);
   N.onLanguage(() => {
     drawHeading();
-    setNote(page.note.key, page.note.vars);
+    setNote(page.note.key, page.note.vars, page.note.at);
     renderProfile();
     renderTiles(N.status);
   });

@@ -34,6 +34,8 @@
 //                              a modal one waits while another modal dialog is shown
 //   closeDialog(id)            hide it (or stop it waiting); the next waiting dialog opens
 //   store.get(key, fallback) / store.set(key, value)   guarded page storage
+//   agoText(minutes)           "{n} min ago", "{n} h ago" or "{n} days ago"
+//   textButton(id, class, key, onClick)  a button labelled by a text key
 //   reduceMotion               true when animations are off (read once at start)
 //   version                    "1.0.0"-style app version from the shell; "" until it answers or when it cannot
 //   versionReady               Promise of the version
@@ -476,9 +478,31 @@
     loadLater();
   }
 
+  // "{n} min ago", "{n} h ago" or "{n} days ago" for a number of minutes.
+  function agoText(minutes) {
+    const m = typeof minutes === 'number' && Number.isFinite(minutes) && minutes > 0 ? minutes : 0;
+    if (m < 60) return tr('agoMinutes', { n: Math.round(m) });
+    if (m < 2880) return tr('agoHours', { n: Math.round(m / 60) });
+    return tr('agoDays', { n: Math.round(m / 1440) });
+  }
+
+  // A button whose label is the text of `key`, translated again at every language change.
+  function textButton(id, className, key, onClick) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = id;
+    b.className = className;
+    b.setAttribute('data-i18n', key);
+    b.textContent = tr(key);
+    b.addEventListener('click', onClick);
+    return b;
+  }
+
   window.norvane = {
     tr,
     setText,
+    agoText,
+    textButton,
     toast,
     error,
     pill,

@@ -96,7 +96,8 @@
       if (menu) menu.value = beta ? 'beta' : 'stable';
       const about = $('about-channel');
       if (about) {
-        // Written once per start: it keeps the language it was written in.
+        // Read once per start, but bound to its text key so a language change translates it.
+        about.setAttribute('data-i18n', beta ? 'beta' : 'stable');
         about.textContent = tr(beta ? 'beta' : 'stable');
       }
     }, () => undefined);

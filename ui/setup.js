@@ -18,11 +18,15 @@
 
   const CLIENT_NAMES = { lunar: 'Lunar Client', oneclient: 'OneClient', forge: 'Minecraft' };
   const RAN_IDS = ['lunarRan', 'oneclientRan', 'forgeRan'];
+  // A loaded check compares the jar the last game ran: before any game it cannot know.
+  const RAN_OF_LOADED = { lunarLoaded: 'lunarRan', oneclientLoaded: 'oneclientRan', forgeLoaded: 'forgeRan' };
 
   // What each card's button does now; replaced on every redraw.
   const actions = { lunar: null, oneclient: null };
   let chosenDir = null;
   let pendingQuestion = null;
+  // The last test's entries, redrawn in a new language; outdated once the setup changes.
+  let lastEntries = null;
 
   // ---------- cards ----------
 
@@ -64,6 +68,36 @@
     warning.textContent = n === 0 ? '' : tr('otherMods', { n });
   }
 
+  // A long path is cut at its start, where game folders look alike, so their ends (where they
+  // differ) stay readable; the whole path is the option's tooltip.
+  function fitPath(path, tag, fits) {
+    if (fits(path + tag)) return path + tag;
+    let lo = 1;
+    let hi = path.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (fits('\u2026' + path.slice(mid) + tag)) hi = mid;
+      else lo = mid + 1;
+    }
+    return '\u2026' + path.slice(lo) + tag;
+  }
+
+  let measure = null;
+  function labelFolders() {
+    const select = $('forge-dir');
+    if (!select || !select.options.length) return;
+    const cs = getComputedStyle(select);
+    // The closed list's text area: its width less padding and the arrow.
+    const room = select.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight) - 24;
+    let fits = () => true;
+    if (room > 0) {
+      measure = measure || document.createElement('canvas').getContext('2d');
+      measure.font = cs.font;
+      fits = (text) => measure.measureText(text).width <= room;
+    }
+    for (const o of Array.from(select.options)) o.textContent = fitPath(o.dataset.path, o.dataset.tag, fits);
+  }
+
   function renderForge(s) {
     if (!s) return;
     const field = $('forge-field');
@@ -86,7 +120,9 @@
       const options = dirs.map((d) => {
         const o = document.createElement('option');
         o.value = d.path;
-        o.textContent = d.path + (d.hasNorvane === true ? '  ' + tr('installedTag') : '');
+        o.dataset.path = d.path;
+        o.dataset.tag = d.hasNorvane === true ? '  ' + tr('installedTag') : '';
+        o.textContent = d.path + o.dataset.tag;
         o.title = d.path;
         o.dataset.otherMods = String(otherModsOf(d));
         return o;
@@ -102,6 +138,7 @@
     const empty = dirs.length === 0;
     if (field) field.hidden = empty;
     if (button) button.hidden = empty;
+    labelFolders();
     drawWarning();
   }
 
@@ -155,6 +192,7 @@
       }
       await N.invoke(command, args || {});
       N.toast(tr(okKey), 'ok');
+      markOutdated(true);
     } catch (e) {
       N.error(e);
     } finally {
@@ -165,15 +203,19 @@
 
   // ---------- Test my setup ----------
 
-  function agoText(minutes) {
-    const m = typeof minutes === 'number' && Number.isFinite(minutes) && minutes > 0 ? minutes : 0;
-    if (m < 60) return tr('agoMinutes', { n: Math.round(m) });
-    if (m < 2880) return tr('agoHours', { n: Math.round(m / 60) });
-    return tr('agoDays', { n: Math.round(m / 1440) });
+  const agoText = (minutes) => N.agoText(minutes);
+
+  // true, false, or 'unknown' for a loaded check whose game has never run.
+  function resultOf(entry, entries) {
+    if (entry.ok === true) return true;
+    const ran = RAN_OF_LOADED[String(entry.id)];
+    if (ran && entries.some((e) => e.id === ran && e.ok !== true)) return 'unknown';
+    return false;
   }
 
-  function sentenceOf(entry) {
+  function sentenceOf(entry, result) {
     const id = String(entry.id);
+    if (result === 'unknown') return tr(id + 'Unknown');
     if (entry.ok !== true) return tr(id + 'No');
     if (RAN_IDS.includes(id)) {
       const v = typeof entry.version === 'string' && entry.version ? entry.version : '?';
@@ -182,44 +224,70 @@
     return tr(id + 'Yes');
   }
 
+  const MARKS = { true: '✓', false: '✕', unknown: '?' };
+
   function drawChecks(entries) {
     const list = $('check-list');
     const lines = entries.map((entry) => {
       const li = document.createElement('li');
-      const passed = entry.ok === true;
+      const result = resultOf(entry, entries);
       li.className = 'check-line';
-      li.dataset.ok = passed ? 'true' : 'false';
+      li.dataset.ok = String(result);
       const mark = document.createElement('span');
       mark.className = 'check-mark';
       mark.setAttribute('aria-hidden', 'true');
-      mark.textContent = passed ? '✓' : '✕';
+      mark.textContent = MARKS[result];
       const text = document.createElement('span');
       text.className = 'check-text';
-      text.textContent = sentenceOf(entry);
+      text.textContent = sentenceOf(entry, result);
       li.append(mark, text);
       return li;
     });
     list.replaceChildren(...lines);
     list.hidden = false;
+    drawOutdated();
+  }
+
+  // The results describe the setup as it was: after a change they say so until the next test.
+  function drawOutdated() {
+    const list = $('check-list');
+    if (!list) return;
+    const stale = lastEntries !== null && list.dataset.stale === 'true';
+    let note = $('check-outdated');
+    if (!note && stale) {
+      note = document.createElement('p');
+      note.id = 'check-outdated';
+      note.className = 'check-outdated';
+      list.after(note);
+    }
+    if (!note) return;
+    note.hidden = !stale;
+    note.textContent = stale ? tr('checkOutdated') : '';
+  }
+
+  function markOutdated(stale) {
+    const list = $('check-list');
+    if (!list || lastEntries === null) return;
+    if (stale) list.dataset.stale = 'true';
+    else delete list.dataset.stale;
+    drawOutdated();
   }
 
   function fixButton(create) {
     let fix = $('check-fix');
     if (!fix && create) {
-      fix = document.createElement('button');
-      fix.type = 'button';
-      fix.id = 'check-fix';
-      fix.className = 'action';
-      fix.setAttribute('data-i18n', 'checkFix');
-      fix.textContent = tr('checkFix');
-      fix.addEventListener('click', runFix);
+      fix = N.textButton('check-fix', 'action', 'checkFix', runFix);
       $('check-run').after(fix);
     }
     return fix;
   }
 
+  // Whether the run was started from the focused Test or Fix button.
+  let keyboardOnTest = false;
+
   async function runCheck() {
     const button = $('check-run');
+    if (document.activeElement === button || document.activeElement === $('check-fix')) keyboardOnTest = true;
     button.disabled = true;
     setText(button, 'checkRunning');
     try {
@@ -231,8 +299,10 @@
         return;
       }
       entries = (Array.isArray(entries) ? entries : []).filter((e) => e && typeof e === 'object' && 'id' in e);
+      lastEntries = entries;
+      markOutdated(false);
       drawChecks(entries);
-      const failed = entries.filter((e) => e.ok !== true);
+      const failed = entries.filter((e) => resultOf(e, entries) === false);
       if (failed.some((e) => e.fixable === true)) fixButton(true).hidden = false;
       else {
         const fix = fixButton(false);
@@ -241,13 +311,18 @@
       if (failed.length) N.toast(tr('checkSomeBad', { n: failed.length }), '');
       else N.toast(tr('checkAllGood'), 'ok');
     } finally {
+      // Disabling dropped the keyboard focus to the page; it comes back to where it was.
+      const hadFocus = document.activeElement === button || document.activeElement === document.body;
       button.disabled = false;
       setText(button, 'checkRun');
+      if (hadFocus && keyboardOnTest) button.focus();
+      keyboardOnTest = false;
     }
   }
 
   async function runFix() {
     const fix = fixButton(false);
+    const hadFocus = document.activeElement === fix;
     fix.disabled = true;
     let fixed = false;
     try {
@@ -257,9 +332,16 @@
       N.toast(tr('checkFixBusy'), '');
     }
     fix.disabled = false;
+    if (!fixed && hadFocus && document.activeElement === document.body) fix.focus();
     if (fixed) {
       N.toast(tr('checkFixDone'), 'ok');
+      // The Fix button goes away: the focus goes on to Test, which runs again.
+      const focused = hadFocus && (document.activeElement === document.body || document.activeElement === fix);
       fix.hidden = true;
+      if (focused) {
+        keyboardOnTest = true;
+        $('check-run').focus();
+      }
       runCheck();
     }
   }
@@ -286,6 +368,14 @@
     });
   }
   const select = $('forge-dir');
+  if (select && typeof ResizeObserver === 'function') {
+    let width = -1;
+    new ResizeObserver(() => {
+      if (select.clientWidth === width) return;
+      width = select.clientWidth;
+      labelFolders();
+    }).observe(select);
+  }
   if (select) {
     select.addEventListener('change', () => {
       chosenDir = select.value;
@@ -298,7 +388,10 @@
   N.onStatus(render);
   // Loaded after the start: the status may already be there.
   render(N.status);
-  N.onLanguage(() => render(N.status));
+  N.onLanguage(() => {
+    render(N.status);
+    if (lastEntries !== null) drawChecks(lastEntries);
+  });
 
   window.norvaneSetup = {
     renderLunar,

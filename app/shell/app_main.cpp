@@ -14,6 +14,7 @@
 #include "app/shell/launch.h"
 #include "app/shell/overlay_watch.h"
 #include "app/shell/shell.h"
+#include "app/update/restart.h"
 #include "app/update/update_run.h"
 #include "core/crash.h"
 #include "core/identity.h"
@@ -60,6 +61,17 @@ class MainQueue {
 MainQueue g_main;
 // The running shell, for the posted functions above (they run on the main thread).
 Shell* g_shell = nullptr;
+Backend* g_backend = nullptr;
+std::thread::id g_main_thread;
+
+// Every deliberate end (update run, restart) goes through the window loop, which closes the
+// web views before the process ends; the calling worker waits for it.
+void end_through_loop(int status) {
+    if (std::this_thread::get_id() == g_main_thread) g_backend->quit(status);
+    g_main.post([status] { g_backend->quit(status); });
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
+}
 
 // Watches for Tab over the game while the overlay producer runs (main thread only).
 std::unique_ptr<OverlayWatch> g_overlay_watch;
@@ -153,7 +165,10 @@ int run_app(int argc, char** argv, ShellOptions options) {
     register_all_commands(table);
     if (options.test_commands) options.test_commands(table);
     g_shell = &shell;
+    g_backend = backend.get();
+    g_main_thread = std::this_thread::get_id();
     g_main.open(*backend);
+    set_exit_handler(end_through_loop);
     set_overlay_emitter([](const Json& payload) {
         g_main.post([payload] {
             if (g_shell) g_shell->emit("overlay", "overlay-rows", payload);

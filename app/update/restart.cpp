@@ -1,5 +1,6 @@
 #include "app/update/restart.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,9 +20,20 @@ std::vector<std::string> launch_arguments() {
     return {};
 }
 
+namespace {
+
+std::atomic<ExitHandler> g_exit_handler{nullptr};
+
+} // namespace
+
+void set_exit_handler(ExitHandler handler) {
+    g_exit_handler.store(handler);
+}
+
 void end_process(int status) {
-    // Other threads (the window loop, workers) may still run: no static destructors.
     std::fflush(nullptr);
+    if (ExitHandler handler = g_exit_handler.load()) handler(status);
+    // Other threads (the window loop, workers) may still run: no static destructors.
     std::_Exit(status);
 }
 

@@ -15,7 +15,13 @@ std::vector<std::string> launch_arguments();
 // does it instead), then ends this process with status 0.
 [[noreturn]] void restart_app(const AppLocation& app, const std::vector<std::string>& args);
 
-// Ends the process at once with `status`, from any thread.
+// Ends the process with `status`, from any thread: through the exit handler when one is set,
+// otherwise at once.
 [[noreturn]] void end_process(int status);
+
+// How the running app ends: its window loop closes the web views first. Called from any
+// thread; it never returns to a thread other than the loop's.
+using ExitHandler = void (*)(int status);
+void set_exit_handler(ExitHandler handler);
 
 } // namespace norvane

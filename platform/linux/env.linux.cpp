@@ -14,7 +14,7 @@ const char* os_name() {
     return "linux";
 }
 
-std::optional<SystemProxy> system_proxy() {
+std::optional<SystemProxy> system_proxy(std::string_view) {
     return std::nullopt;
 }
 

@@ -214,4 +214,9 @@ void exit_now(int status) {
     ::_exit(status);
 }
 
+// Linux file systems have no second, short name for a path.
+std::optional<std::filesystem::path> short_path(const std::filesystem::path&) {
+    return std::nullopt;
+}
+
 } // namespace norvane::platform

@@ -33,6 +33,38 @@ std::wstring own_arguments() {
     return out;
 }
 
+// A virus scanner may hold a new file for a moment: these errors are worth another try.
+bool held_for_now(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
+}
+
+// Tries `step` for about two seconds while the file it touches is held; the last error.
+template <class Step> DWORD retry_while_held(Step step) {
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (step()) return ERROR_SUCCESS;
+        error = ::GetLastError();
+        if (!held_for_now(error)) break;
+        ::Sleep(50);
+    }
+    return error;
+}
+
+// Installer copies of earlier updates: each ran once and is no longer needed; one still
+// running (or held) stays for the next time.
+void remove_earlier_copies(const fs::path& temp) {
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = (temp / L"norvane-setup-*.exe").wstring();
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ::DeleteFileW((temp / found.cFileName).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
 } // namespace
 
 // The package is the signed installer. A running program cannot be replaced on Windows, so it
@@ -48,17 +80,24 @@ std::expected<void, std::string> install_app_package(const fs::path& package,
     std::wstring temp(MAX_PATH + 1, L'\0');
     temp.resize(::GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
     if (temp.empty()) return std::unexpected("cannot install the update: no temporary folder");
+    remove_earlier_copies(temp);
     const fs::path setup =
         fs::path(temp) / (L"norvane-setup-" + std::to_wstring(::GetCurrentProcessId()) + L".exe");
-    if (!::CopyFileW(package.c_str(), setup.c_str(), FALSE))
-        return std::unexpected("cannot install the update: " + system_error_text(::GetLastError()));
+    if (const DWORD error =
+            retry_while_held([&] { return ::CopyFileW(package.c_str(), setup.c_str(), FALSE); }))
+        return std::unexpected("cannot install the update: " + system_error_text(error));
     std::wstring line = L"\"" + setup.wstring() + L"\" /P --restart" + own_arguments();
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info))
-        return std::unexpected("cannot install the update: " + system_error_text(::GetLastError()));
+    // A scanner looks at the new program first and may hold it while it does.
+    if (const DWORD error = retry_while_held([&] {
+            return ::CreateProcessW(setup.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                    nullptr, &startup, &info);
+        })) {
+        ::DeleteFileW(setup.c_str());
+        return std::unexpected("cannot install the update: " + system_error_text(error));
+    }
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
     return {};

@@ -314,4 +314,22 @@ void exit_now(int status) {
     std::abort();
 }
 
+std::optional<fs::path> short_path(const fs::path& path) {
+    const std::wstring full = path.wstring();
+    std::wstring out(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            ::GetShortPathNameW(full.c_str(), out.data(), static_cast<DWORD>(out.size()));
+        if (n == 0) return std::nullopt;
+        if (n < out.size()) {
+            out.resize(n);
+            break;
+        }
+        out.resize(n);
+    }
+    // A volume without short names gives the long path back.
+    if (out == full) return std::nullopt;
+    return fs::path(out);
+}
+
 } // namespace norvane::platform

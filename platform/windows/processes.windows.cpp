@@ -2,6 +2,7 @@
 #include <map>
 
 #include "platform/platform.h"
+#include "platform/windows/quiet_spawn.windows.h"
 #include "platform/windows/wide.windows.h"
 
 #include <shellapi.h>
@@ -17,9 +18,14 @@ namespace {
 // Windows 8.1+; wine answers STATUS_INVALID_INFO_CLASS, so the PEB is read instead.
 constexpr auto command_line_class = static_cast<PROCESSINFOCLASS>(60);
 
-std::optional<std::wstring> command_line_by_query(HANDLE process) {
+constexpr auto invalid_info_class = static_cast<NTSTATUS>(0xC0000003L);
+
+// Nullopt on failure; `unsupported` tells whether the system lacks the class altogether.
+std::optional<std::wstring> command_line_by_query(HANDLE process, bool& unsupported) {
     ULONG size = 0;
-    ::NtQueryInformationProcess(process, command_line_class, nullptr, 0, &size);
+    const NTSTATUS sized =
+        ::NtQueryInformationProcess(process, command_line_class, nullptr, 0, &size);
+    unsupported = sized == invalid_info_class;
     if (size < sizeof(UNICODE_STRING)) return std::nullopt;
     std::vector<unsigned char> buffer(size);
     if (!NT_SUCCESS(
@@ -54,23 +60,40 @@ std::optional<std::wstring> command_line_from_peb(HANDLE process) {
     return text;
 }
 
-std::vector<std::string> command_line_args(uint32_t pid) {
-    Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!process)
-        process = Handle(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!process) return {};
-    auto line = command_line_by_query(process.get());
-    if (!line) line = command_line_from_peb(process.get());
+std::vector<std::string> split_command_line(const std::wstring& line) {
     // An empty line would make CommandLineToArgvW answer with our own program.
-    if (!line || line->empty()) return {};
+    if (line.empty()) return {};
     int count = 0;
-    wchar_t** argv = ::CommandLineToArgvW(line->c_str(), &count);
+    wchar_t** argv = ::CommandLineToArgvW(line.c_str(), &count);
     if (argv == nullptr) return {};
     std::vector<std::string> args;
     for (int i = 0; i < count; ++i)
         args.push_back(to_utf8(argv[i]));
     ::LocalFree(argv);
     return args;
+}
+
+bool is_java(const std::wstring& exe_name) {
+    std::wstring lower = exe_name;
+    for (wchar_t& c : lower)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return lower.starts_with(L"java");
+}
+
+// The command line with the least access that reads it: the query class needs only limited
+// information. Where the system lacks the class (wine), the process's memory is read instead,
+// and only for Java processes, the only ones whose arguments anybody looks at.
+std::vector<std::string> command_line_args(uint32_t pid, const std::wstring& exe_name) {
+    if (pid == ::GetCurrentProcessId()) return split_command_line(::GetCommandLineW());
+    Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process) return {};
+    bool unsupported = false;
+    if (auto line = command_line_by_query(process.get(), unsupported))
+        return split_command_line(*line);
+    if (!unsupported || !is_java(exe_name)) return {};
+    Handle readable(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!readable) return {};
+    return split_command_line(command_line_from_peb(readable.get()).value_or(L""));
 }
 
 } // namespace
@@ -88,7 +111,7 @@ std::vector<ProcessInfo> processes() {
         info.pid = entry.th32ProcessID;
         info.parent = entry.th32ParentProcessID;
         info.name = to_utf8(entry.szExeFile);
-        info.args = command_line_args(info.pid);
+        info.args = command_line_args(info.pid, entry.szExeFile);
         out.push_back(std::move(info));
     }
     return out;
@@ -119,7 +142,7 @@ std::expected<void, std::string> end_process_tree(uint32_t root, bool force) {
         args.push_back("/PID");
         args.push_back(std::to_string(pid));
     }
-    auto status = run_and_wait("taskkill", args);
+    auto status = run_and_wait(system_program(L"taskkill.exe"), args);
     if (!status) return std::unexpected(status.error());
     // A windowless program cannot be asked politely; only a forced end must have worked.
     if (force && *status != 0 && process_alive(root))

@@ -15,6 +15,11 @@ struct Started {
     DWORD pid = 0;
 };
 
+// The full path of a program of Windows itself ("taskkill.exe" in the system folder,
+// "explorer.exe" in the Windows folder): never found through the search order, which looks
+// in our own folder and the working folder first.
+std::string system_program(const wchar_t* name);
+
 // The started process, or the system's description when it cannot be started. A program
 // without a folder part is found the way CreateProcessW finds it (PATH among others).
 std::expected<Started, std::string>

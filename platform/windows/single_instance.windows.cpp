@@ -202,6 +202,9 @@ std::expected<InstanceClaim, std::string> claim_instance(std::string_view app_id
     if (own_sid_text().empty()) return std::unexpected("cannot read this user's identity");
     const std::wstring mutex_name = object_name(L"Local\\", app_id);
     Handle mutex(::CreateMutexW(nullptr, FALSE, mutex_name.c_str()));
+    // An instance started elevated made the mark with an access list this start may not
+    // open: it runs all the same.
+    if (!mutex && ::GetLastError() == ERROR_ACCESS_DENIED) return InstanceClaim{};
     if (!mutex)
         return std::unexpected("cannot create the instance mark: " +
                                system_error_text(::GetLastError()));
@@ -247,6 +250,9 @@ bool hand_over(std::string_view app_id, const Handoff& handoff, int attempts,
         if (!::SetNamedPipeHandleState(pipe.get(), &mode, nullptr, nullptr) ||
             !::GetNamedPipeServerProcessId(pipe.get(), &server) || !same_user(server))
             return false;
+        // Only the foreground process may give the foreground away: the running instance
+        // brings its window to the front with this start's permission.
+        ::AllowSetForegroundWindow(server);
         const auto ms = static_cast<DWORD>(left.count());
         if (!write_message(pipe.get(), message, ms, nullptr)) return false;
         auto reply = read_message(pipe.get(), ms, nullptr);

@@ -5,6 +5,16 @@
 
 namespace norvane::platform {
 
+std::string system_program(const wchar_t* name) {
+    // Explorer lives in the Windows folder, the other tools in the system folder.
+    const bool in_windows_folder = std::wstring_view(name) == L"explorer.exe";
+    wchar_t folder[MAX_PATH + 1];
+    const UINT n = in_windows_folder ? ::GetWindowsDirectoryW(folder, MAX_PATH + 1)
+                                     : ::GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (n == 0 || n > MAX_PATH) return to_utf8(name);
+    return to_utf8(std::wstring(folder, n) + L"\\" + name);
+}
+
 std::expected<Started, std::string>
 quiet_spawn(const std::string& program, const std::vector<std::string>& args, bool new_group) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -65,7 +75,7 @@ std::expected<void, std::string> open_url(const std::string& target) {
 }
 
 std::expected<void, std::string> open_folder(const std::filesystem::path& folder) {
-    auto started = spawn_detached("explorer", {to_utf8(folder.wstring())});
+    auto started = spawn_detached(system_program(L"explorer.exe"), {to_utf8(folder.wstring())});
     if (!started) return std::unexpected(started.error());
     return {};
 }

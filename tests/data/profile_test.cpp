@@ -59,7 +59,7 @@ TEST_F(ProfileTest, FullLookupInOrderWithRecordMembersInOrder) {
     Json record = look_up("  notch \t");
     EXPECT_EQ(
         dump_compact(record),
-        R"({"name":"Notch","hypixel":{"star":7},"ranked":{"elo":900},"noAccount":false,"head":"data:image/png;base64,iVBORw=="})");
+        R"({"name":"Notch","hypixel":{"star":7},"ranked":{"elo":900},"noAccount":false,"head":"data:image/png;base64,iVBORw==","unanswered":[]})");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"GET /users/profiles/minecraft/notch", "POST /v1/players",
                                         "POST /v1/rbw", "GET /avatar/" + uuid + "/64"}));
@@ -108,7 +108,7 @@ TEST_P(NoAccount, StillAsksForRankedStatsWithTheGivenName) {
     Json record = look_up("Ghost_1");
     EXPECT_EQ(
         dump_compact(record),
-        R"({"name":"Ghost_1","hypixel":null,"ranked":{"elo":1},"noAccount":true,"head":null})");
+        R"({"name":"Ghost_1","hypixel":null,"ranked":{"elo":1},"noAccount":true,"head":null,"unanswered":[]})");
     EXPECT_EQ(paths(),
               (std::vector<std::string>{"GET /users/profiles/minecraft/Ghost_1", "POST /v1/rbw"}));
 }
@@ -124,7 +124,7 @@ TEST_F(ProfileTest, UnreachableLookupStillAsksForRankedStats) {
     Json record = look_up("notch");
     EXPECT_EQ(
         dump_compact(record),
-        R"({"name":"notch","hypixel":null,"ranked":{"elo":3},"noAccount":false,"head":null})");
+        R"({"name":"notch","hypixel":null,"ranked":{"elo":3},"noAccount":false,"head":null,"unanswered":["name","hypixel"]})");
     EXPECT_EQ(paths(), (std::vector<std::string>{"POST /v1/rbw"}));
 }
 
@@ -143,6 +143,60 @@ TEST_F(ProfileTest, LookupBodyThatDoesNotParseKeepsTheGivenName) {
     EXPECT_EQ(record["noAccount"], false);
     EXPECT_TRUE(record["head"].is_null());
 }
+
+// "No stats" and "no answer" differ: only a part whose service did not answer is listed.
+struct AnswerCase {
+    const char* label;
+    bool lookup_down;
+    Reply lookup;
+    Reply hypixel;
+    Reply ranked;
+    const char* unanswered;
+    bool has_hypixel;
+};
+
+class Unanswered : public ProfileTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Unanswered, ListsThePartsWhoseServiceGaveNoAnswer) {
+    const AnswerCase& c = GetParam();
+    services.lookup_down = c.lookup_down;
+    services.lookup = c.lookup;
+    services.hypixel = c.hypixel;
+    services.ranked = c.ranked;
+    Json record = look_up("notch");
+    EXPECT_EQ(dump_compact(record["unanswered"]), c.unanswered);
+    EXPECT_EQ(record["hypixel"].is_object(), c.has_hypixel);
+    // The new member comes last; the record keeps its members and their order.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : record.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "hypixel", "ranked", "noAccount", "head",
+                                              "unanswered"}));
+}
+
+const Reply found{200, R"({"id":")" + uuid + R"(","name":"notch"})"};
+const Reply hypixel_ok{200,
+                       R"({"players":{")" + uuid + R"(":{"status":"ok","stats":{"star":7}}}})"};
+const Reply no_entry{200, R"({"players":{}})"};
+const Reply not_ok{200, R"({"players":{"notch":{"status":"unknown"}}})"};
+const Reply down{503, "<html>Service Unavailable</html>"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unanswered,
+    ::testing::Values(
+        AnswerCase{"allAnswered", false, found, hypixel_ok, not_ok, "[]", true},
+        // The service answered, with nobody in it: that is "no stats", not "no answer".
+        AnswerCase{"statsAnswerWithoutThePlayer", false, found, no_entry, no_entry, "[]", false},
+        AnswerCase{"noAccountIsAnAnswer", false, Reply{404, ""}, hypixel_ok, no_entry, "[]", false},
+        AnswerCase{"statsServiceDown", false, found, down, down, R"(["hypixel","ranked"])", false},
+        AnswerCase{"statsBodyNotJson", false, found, Reply{200, "oops"}, no_entry, R"(["hypixel"])",
+                   false},
+        // Without the lookup there is no UUID: the Hypixel stats are not known either.
+        AnswerCase{"lookupServerError", false, Reply{500, ""}, hypixel_ok, no_entry,
+                   R"(["name","hypixel"])", false},
+        AnswerCase{"everythingUnreachable", true, found, down, down,
+                   R"(["name","hypixel","ranked"])", false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct FaceCase {
     const char* label;

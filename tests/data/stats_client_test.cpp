@@ -24,6 +24,7 @@ struct AnswerCase {
     int status;
     std::string body;
     bool has_stats;
+    bool answered; // a stats answer, even one without this player, is an answer
 };
 
 class HypixelAnswer : public ::testing::TestWithParam<AnswerCase> {};
@@ -31,34 +32,38 @@ class HypixelAnswer : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(HypixelAnswer, StatsOnlyForAnExactOkEntry) {
     const auto& c = GetParam();
     LoopbackServer server([&](const SeenRequest&) { return Reply{c.status, c.body}; });
-    auto stats = fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd");
-    EXPECT_EQ(stats.has_value(), c.has_stats);
+    const StatsReply reply = request_hypixel_stats(profile_client(), server.origin(), "0123abcd");
+    EXPECT_EQ(reply.answered, c.answered);
+    EXPECT_EQ(reply.stats.has_value(), c.has_stats);
     if (c.has_stats) {
-        EXPECT_EQ(dump_compact(*stats), R"({"star":120,"fkdr":2.5})");
+        EXPECT_EQ(dump_compact(*reply.stats), R"({"star":120,"fkdr":2.5})");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HypixelAnswer,
     ::testing::Values(
-        AnswerCase{"ok", 200, good_hypixel, true},
-        AnswerCase{"status500StillCounts", 500, good_hypixel, true},
+        AnswerCase{"ok", 200, good_hypixel, true, true},
+        AnswerCase{"status500StillCounts", 500, good_hypixel, true, true},
         AnswerCase{"statusError", 200,
-                   R"({"players":{"0123abcd":{"status":"error","stats":{"star":1}}}})", false},
+                   R"({"players":{"0123abcd":{"status":"error","stats":{"star":1}}}})", false,
+                   true},
         AnswerCase{"statusOkInCapitals", 200,
-                   R"({"players":{"0123abcd":{"status":"OK","stats":{"star":1}}}})", false},
-        AnswerCase{"noStatus", 200, R"({"players":{"0123abcd":{"stats":{"star":1}}}})", false},
-        AnswerCase{"okWithoutStats", 200, R"({"players":{"0123abcd":{"status":"ok"}}})", false},
+                   R"({"players":{"0123abcd":{"status":"OK","stats":{"star":1}}}})", false, true},
+        AnswerCase{"noStatus", 200, R"({"players":{"0123abcd":{"stats":{"star":1}}}})", false,
+                   true},
+        AnswerCase{"okWithoutStats", 200, R"({"players":{"0123abcd":{"status":"ok"}}})", false,
+                   true},
         AnswerCase{"otherPlayerOnly", 200,
-                   R"({"players":{"ffff":{"status":"ok","stats":{"star":1}}}})", false},
-        AnswerCase{"noPlayers", 200, R"({"data":{}})", false},
-        AnswerCase{"notJson", 200, "<html>busy</html>", false},
-        AnswerCase{"emptyBody", 502, "", false}),
+                   R"({"players":{"ffff":{"status":"ok","stats":{"star":1}}}})", false, true},
+        AnswerCase{"noPlayers", 200, R"({"data":{}})", false, false},
+        AnswerCase{"notJson", 200, "<html>busy</html>", false, false},
+        AnswerCase{"emptyBody", 502, "", false, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(StatsRequests, HypixelSendsCompactBodyWithClientHeader) {
     LoopbackServer server([](const SeenRequest&) { return Reply{200, good_hypixel}; });
-    fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd");
+    request_hypixel_stats(profile_client(), server.origin(), "0123abcd");
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "POST");
@@ -74,7 +79,7 @@ TEST(StatsRequests, RankedSendsTheNameAsSpelledAndReadsTheLowerCasedEntry) {
         return Reply{200,
                      R"({"players":{"steve_x1":{"status":"ok","stats":{"rank":"S","elo":1500}}}})"};
     });
-    auto stats = fetch_ranked_stats(profile_client(), server.origin(), "Steve_X1");
+    auto stats = request_ranked_stats(profile_client(), server.origin(), "Steve_X1").stats;
     ASSERT_TRUE(stats);
     EXPECT_EQ(dump_compact(*stats), R"({"rank":"S","elo":1500})");
     auto seen = server.requests();
@@ -88,7 +93,7 @@ TEST(StatsRequests, RankedEntryNamedInCapitalsGivesNothing) {
     LoopbackServer server([](const SeenRequest&) {
         return Reply{200, R"({"players":{"Steve":{"status":"ok","stats":{"elo":1}}}})"};
     });
-    EXPECT_FALSE(fetch_ranked_stats(profile_client(), server.origin(), "Steve"));
+    EXPECT_FALSE(request_ranked_stats(profile_client(), server.origin(), "Steve").stats);
 }
 
 TEST(StatsRequests, StatsKeepMemberOrderAndAnyValue) {
@@ -96,7 +101,7 @@ TEST(StatsRequests, StatsKeepMemberOrderAndAnyValue) {
         return Reply{200,
                      R"({"players":{"u":{"status":"ok","stats":{"z":1,"a":[1,2],"m":null}}}})"};
     });
-    auto stats = fetch_hypixel_stats(profile_client(), server.origin(), "u");
+    auto stats = request_hypixel_stats(profile_client(), server.origin(), "u").stats;
     ASSERT_TRUE(stats);
     EXPECT_EQ(dump_compact(*stats), R"({"z":1,"a":[1,2],"m":null})");
 }
@@ -107,7 +112,8 @@ TEST(StatsRequests, UnreachableServiceGivesNothing) {
         LoopbackServer gone([](const SeenRequest&) { return Reply{}; });
         origin = gone.origin();
     }
-    EXPECT_FALSE(fetch_hypixel_stats(profile_client(), origin, "u"));
+    EXPECT_FALSE(request_hypixel_stats(profile_client(), origin, "u").stats);
+    EXPECT_FALSE(request_ranked_stats(profile_client(), origin, "u").answered);
 }
 
 TEST(StatsRequests, AnswerNotCompleteWithinTheLimitGivesNothing) {
@@ -116,7 +122,7 @@ TEST(StatsRequests, AnswerNotCompleteWithinTheLimitGivesNothing) {
         r.stall_after_headers = true;
         return r;
     });
-    EXPECT_FALSE(fetch_hypixel_stats(profile_client(), server.origin(), "0123abcd"));
+    EXPECT_FALSE(request_hypixel_stats(profile_client(), server.origin(), "0123abcd").stats);
 }
 
 TEST(StatsRequests, AnswerNestedPastAnyUseGivesNothing) {
@@ -125,11 +131,13 @@ TEST(StatsRequests, AnswerNestedPastAnyUseGivesNothing) {
     LoopbackServer server([&](const SeenRequest&) {
         return Reply{200, R"({"players":{"u":{"status":"ok","stats":)" + deep + "}}}"};
     });
-    EXPECT_FALSE(fetch_hypixel_stats(profile_client(), server.origin(), "u"));
+    EXPECT_FALSE(request_hypixel_stats(profile_client(), server.origin(), "u").stats);
     // Ordinary nesting still comes through.
-    EXPECT_EQ(dump_compact(*stats_from_answer(
-                  R"({"players":{"u":{"status":"ok","stats":{"a":[[[{"b":[1]}]]]}}}})", "u")),
-              R"({"a":[[[{"b":[1]}]]]})");
+    EXPECT_EQ(
+        dump_compact(*read_stats_answer(
+                          R"({"players":{"u":{"status":"ok","stats":{"a":[[[{"b":[1]}]]]}}}})", "u")
+                          .stats),
+        R"({"a":[[[{"b":[1]}]]]})");
 }
 
 struct HealthCase {

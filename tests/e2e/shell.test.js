@@ -7,18 +7,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {
   appBinary, testBinary, fixtures, userFolders, start, findAppWindow, windowInfo, screenSize,
-  waitFor, sleep, x,
+  waitFor, sleep, x, shownMain,
 } = require('./lib/app');
 const { drivenApp } = require('./lib/driven');
-
-// Waits until the app's main window is mapped and answers its state.
-async function shownMain(home) {
-  return waitFor(() => {
-    const id = findAppWindow('Norvane', home);
-    const info = id && windowInfo(id);
-    return info && info.viewable ? { id, info } : null;
-  }, { what: 'the main window to show' });
-}
 
 function mainInfo(home) {
   const id = findAppWindow('Norvane', home);

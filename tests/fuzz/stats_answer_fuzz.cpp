@@ -14,7 +14,7 @@ using namespace norvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    const auto stats = stats_from_answer(body, "0123abcd");
+    const auto stats = read_stats_answer(body, "0123abcd").stats;
     if (!stats) return 0;
     // Whatever came through can be sent on to the page.
     (void)dump_compact(*stats);

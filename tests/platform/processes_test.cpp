@@ -15,17 +15,23 @@ std::optional<platform::ProcessInfo> find(uint32_t pid) {
     return std::nullopt;
 }
 
-std::string probe_name() {
-    return "platform_probe" + platform::executable_path().extension().string();
-}
-
+// Arguments matter for Java processes (the games); where the system cannot tell a command
+// line without reading the process's memory (wine), only those are read. The probe runs
+// under a Java name.
 TEST_F(PlatformProcessTest, ListShowsAProcessWithItsNonAsciiArguments) {
+    const std::string java = "java" + platform::executable_path().extension().string();
+    std::filesystem::copy_file(
+        std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(probe().c_str()))),
+        folder / java);
     const std::vector<std::string> args = {"sleep", file("ready"), "Jörg", "李", "two words", ""};
-    const uint32_t pid = start_probe(args);
+    auto started_pid = platform::spawn_detached(test::utf8_text(folder / java), args);
+    ASSERT_TRUE(started_pid.has_value()) << started_pid.error();
+    const uint32_t pid = *started_pid;
+    started.push_back(pid);
     ASSERT_TRUE(wait_for_file("ready"));
     auto seen = find(pid);
     ASSERT_TRUE(seen.has_value());
-    EXPECT_EQ(seen->name, probe_name());
+    EXPECT_EQ(seen->name, java);
     EXPECT_EQ(seen->parent, platform::current_pid());
     ASSERT_EQ(seen->args.size(), args.size() + 1);
     EXPECT_EQ(std::vector<std::string>(seen->args.begin() + 1, seen->args.end()), args);

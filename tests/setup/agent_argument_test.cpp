@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/utf8.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "tests/support/temp_env.h"
 
 namespace norvane {
 namespace {
@@ -149,6 +152,30 @@ INSTANTIATE_TEST_SUITE_P(
         JvmArgCase{"C:\\Users\\Ann Lee\\AppData\\Local\\Norvane\\norvane-agent.jar",
                    "\"-javaagent:C:/Users/Ann Lee/AppData/Local/Norvane/norvane-agent.jar\""},
         JvmArgCase{"/home/a\tb/norvane-agent.jar", "-javaagent:/home/a\tb/norvane-agent.jar"}));
+
+// "C:\Users\John Smith\...": the edits write the data folder's short (8.3) form, which has no
+// white space; the file name stays, so the argument is still recognised as ours.
+class ShortAgentPathTest : public test::TempEnvTest {};
+
+TEST_F(ShortAgentPathTest, APathWithASpaceIsWrittenInItsShortFormWindowsOnly) {
+    if (std::string(platform::os_name()) != "windows") GTEST_SKIP() << "no short names here";
+    const auto agent = root / "John Smith" / "AppData" / "Local" / "Norvane" / "norvane-agent.jar";
+    test::write_text(agent, "agent");
+    const std::string text = agent_path_text(agent);
+    EXPECT_EQ(text.find(' '), std::string::npos) << text;
+    EXPECT_EQ(test::read_text(platform::path_from_utf8(text)), "agent");
+    auto edited = add_agent_argument("-Xmx2G", text);
+    ASSERT_TRUE(edited.has_value()) << edited.error();
+    EXPECT_TRUE(has_agent_argument(*edited)) << *edited;
+    EXPECT_TRUE(edited->ends_with("/norvane-agent.jar")) << *edited;
+    EXPECT_EQ(agent_jvm_argument(agent).front(), '-') << "no quotes needed any more";
+}
+
+TEST_F(ShortAgentPathTest, APathWithoutWhiteSpaceIsWrittenAsItIs) {
+    const auto agent = root / "JohnSmith" / "Norvane" / "norvane-agent.jar";
+    test::write_text(agent, "agent");
+    EXPECT_EQ(agent_path_text(agent), platform::path_to_utf8(agent));
+}
 
 } // namespace
 } // namespace norvane

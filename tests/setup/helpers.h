@@ -20,6 +20,12 @@ class SpawnedProcess {
   public:
     SpawnedProcess(const std::string& program, const std::vector<std::string>& args) {
         auto started = platform::spawn_detached(program, args);
+        // wine on a saturated machine now and then fails to start a program it has just
+        // been given ("Internal error"); the process is the fixture here, not what is tested.
+        for (int attempt = 0; !started && attempt < 3; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            started = platform::spawn_detached(program, args);
+        }
         EXPECT_TRUE(started.has_value()) << program << ": " << (started ? "" : started.error());
         if (started) pid_ = *started;
     }
@@ -35,9 +41,17 @@ class SpawnedProcess {
     // and in the middle of exec the kernel already reports the new name while the command line
     // still reads empty, so the name alone does not mean the process can be classified yet.
     bool wait_until_named(const std::string& name) const {
+#ifdef _WIN32
+        // Windows reads other programs' command lines only where it can without reading their
+        // memory; the name alone is what a snapshot gives there.
+        constexpr bool args_unread = true;
+#else
+        constexpr bool args_unread = false;
+#endif
         for (int i = 0; i < 600; ++i) {
             for (const auto& p : platform::processes())
-                if (p.pid == pid_ && p.name == name && !p.args.empty()) return true;
+                if (p.pid == pid_ && p.name == name && (args_unread || !p.args.empty()))
+                    return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;

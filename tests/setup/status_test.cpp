@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/command_table.h"
+#include "platform/files.h"
 #include "setup/setup_commands.h"
 #include "tests/setup/helpers.h"
 
@@ -119,10 +120,17 @@ TEST_F(StatusTest, AgentInstallAnswersTheJvmArgumentQuotedWhenThePathHasASpace) 
     set_env("LOCALAPPDATA", (root / "Ann Lee" / "Local").string());
     auto spaced = invoke("agent_install");
     ASSERT_TRUE(spaced) << spaced.error();
-    EXPECT_EQ(*spaced,
-              "\"-javaagent:" +
-                  (root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar").generic_string() +
-                  "\"");
+    const auto spaced_agent = root / "Ann Lee" / "Local" / "Norvane" / "norvane-agent.jar";
+    if (std::string(platform::os_name()) == "windows") {
+        // The folder's short (8.3) form: no white space, so nothing to quote; the same file.
+        const std::string answer = spaced->get<std::string>();
+        ASSERT_TRUE(answer.starts_with("-javaagent:")) << answer;
+        EXPECT_EQ(answer.find(' '), std::string::npos) << answer;
+        EXPECT_TRUE(answer.ends_with("/norvane-agent.jar")) << answer;
+        EXPECT_TRUE(fs::equivalent(platform::path_from_utf8(answer.substr(11)), spaced_agent));
+    } else {
+        EXPECT_EQ(*spaced, "\"-javaagent:" + spaced_agent.generic_string() + "\"");
+    }
 
     fs::remove(resources / "norvane-agent.jar");
     auto missing = invoke("agent_install");

@@ -193,10 +193,12 @@ test('window icon: one 64 x 64 PNG per pause, however many colours pass', async 
   await withPage({}, async (p) => {
     await p.waitForCall('window.setIcon');
     const before = p.callsOf('window.setIcon').length;
-    await p.page.evaluate(async () => {
+    await p.page.evaluate(() => {
       for (const c of ['#112233', '#223344', '#334455', '#445566', '#FF0000']) window.norvaneAccent.apply('CUSTOM', c);
-      await new Promise((r) => setTimeout(r, 600));
     });
+    // However slow the machine: the first new icon, then four times the pause for any other.
+    await p.waitForCall('window.setIcon', () => p.callsOf('window.setIcon').length > before);
+    await p.page.evaluate(() => new Promise((r) => setTimeout(r, 600)));
     const icons = p.callsOf('window.setIcon').slice(before);
     assert.equal(icons.length, 1);
     const png = Buffer.from(icons[0].args.bytes);

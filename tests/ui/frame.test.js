@@ -37,7 +37,7 @@ test('document holds the frame in order, opens on Home and loads without errors'
     const scripts = await p.page.$$eval('body > script', (s) => s.map((e) => e.getAttribute('src')));
     const firstView = ['logo-data.js', 'i18n.js', 'accent.js', 'main.js', 'clients.js', 'updates.js', 'home.js', 'intro.js'];
     const later = [
-      'setup.js', 'tags.js', 'settings.js', 'tab.js', 'live.js', 'games.js', 'look.js', 'commands.js',
+      'setup.js', 'tags.js', 'settings.js', 'tab.js', 'live.js', 'live-scale.js', 'games.js', 'look.js', 'commands.js',
       'whatsnew.js', 'tutorial.js', 'cheats.js',
     ];
     assert.deepEqual(scripts, [...firstView, ...later]);
@@ -113,20 +113,20 @@ test('clicking the button of the page already shown does nothing: no motion, no 
       document.getElementById('pages').scrollTop = 700;
       document.getAnimations().forEach((a) => { if (a.effect.getComputedTiming().endTime !== Infinity) a.finish(); });
     });
-    await p.page.click('[data-nav="games"]');
-    const after = await p.page.evaluate(() => ({
-      scroll: document.getElementById('pages').scrollTop,
-      running: document.querySelector('[data-view="games"]').getAnimations().length,
-    }));
+    // Clicked and looked at in one task, so a slow machine cannot let a slide end unseen.
+    const clickAndLook = (name) => p.page.evaluate((view) => {
+      document.querySelector(`[data-nav="${view}"]`).click();
+      return {
+        scroll: document.getElementById('pages').scrollTop,
+        running: document.querySelector(`[data-view="${view}"]`).getAnimations().length,
+      };
+    }, name);
+    const after = await clickAndLook('games');
     assert.equal(after.scroll, 700);
     assert.equal(after.running, 0);
 
     // Another page does move and scroll to the top.
-    await p.page.click('[data-nav="tags"]');
-    const moved = await p.page.evaluate(() => ({
-      scroll: document.getElementById('pages').scrollTop,
-      running: document.querySelector('[data-view="tags"]').getAnimations().length,
-    }));
+    const moved = await clickAndLook('tags');
     assert.equal(moved.scroll, 0);
     assert.equal(moved.running, 1);
   });

@@ -109,7 +109,7 @@ const RETURNING_PLAYER = Object.freeze({ 'norvane.tutorialDone': '1', 'norvane.w
 
 // The pages' own scripts and styles; frameOnly serves none of them (the frame alone).
 const PAGE_FILES = [
-  '/clients.js', '/updates.js', '/home.js', '/setup.js', '/settings.js', '/tab.js', '/live.js', '/games.js',
+  '/clients.js', '/updates.js', '/home.js', '/setup.js', '/settings.js', '/tab.js', '/live.js', '/live-scale.js', '/games.js',
   '/tags.js', '/look.js', '/commands.js', '/whatsnew.js', '/cheats.js', '/tutorial.js',
   '/home.css', '/setup.css', '/settings.css', '/live.css', '/tags.css', '/look.css', '/commands.css',
 ];

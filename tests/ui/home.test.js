@@ -364,7 +364,8 @@ test('while a check runs every Check button is disabled and the pressed one spin
 });
 
 test('in the narrowest window big numbers shrink to fit instead of being cut; wide again, they grow back', async () => {
-  const big = { ...HYPIXEL, wins: 123456, finalKills: 234567, gamesPlayed: 98765, winstreak: 1234 };
+  // Long enough to be cut even where the sidebar has narrowed to its icons.
+  const big = { ...HYPIXEL, wins: 1234567890, finalKills: 2345678901, gamesPlayed: 98765, winstreak: 1234 };
   await withPage({ viewport: { width: 640, height: 600 }, answers: { my_profile: profile('Steve', { hypixel: big }) } }, async (p) => {
     await show(p, 'Steve');
     const values = () => p.page.$$eval('#profile-stats .stat-value', (l) => l.map((v) => ({
@@ -372,7 +373,7 @@ test('in the narrowest window big numbers shrink to fit instead of being cut; wi
     })));
     const narrow = await values();
     assert.deepEqual(narrow.filter((v) => v.cut).map((v) => v.text), []);
-    const wins = narrow.find((v) => v.text === '123,456');
+    const wins = narrow.find((v) => v.text === '1,234,567,890');
     assert.ok(parseFloat(wins.size) < 16, wins.size);
     // Short values keep their full size.
     assert.equal(narrow.find((v) => v.text === '1.20').size, '16px');

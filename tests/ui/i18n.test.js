@@ -21,6 +21,7 @@ const KEY_GROUPS = {
     'tileForgeOn', 'tileSetUp', 'tileTagsOn', 'tileTagsAdd', 'profileTitle', 'profileText',
     'profileChange', 'profileName', 'profileShow', 'profileLoading', 'profileBad',
     'profileHint', 'profileNoAccount', 'profileError', 'profileNoHypixel', 'profileNoRanked',
+    'profileOffline', 'profileStale', 'profileUnknown', 'profileRetry',
     'profileStar', 'profileFinals', 'profileGames', 'profileLosses', 'profileWins',
     'profileStreak', 'profileRank', 'profilePos', 'profileRankedWins', 'updatesTitle',
     'autoUpdateShort', 'manualUpdate', 'checkNow', 'checkingUpdates', 'updateFound', 'upToDate',
@@ -35,7 +36,7 @@ const KEY_GROUPS = {
     'gameFolder', 'installedTag', 'otherMods', 'install', 'forgeDone', 'closeAskTitle',
     'closeAskText', 'closeAskYes', 'closeAskNo', 'closing', 'checkTitle', 'checkText',
     'checkRun', 'checkRunning', 'checkAllGood', 'checkSomeBad', 'checkFix', 'checkFixDone',
-    'checkFixBusy', 'agoMinutes', 'agoHours', 'agoDays',
+    'checkFixBusy', 'agoMinutes', 'agoHours', 'agoDays', 'checkOutdated',
   ],
   setupChecks: [
     'lunarInstalledYes', 'lunarInstalledNo', 'lunarEnabledYes', 'lunarEnabledNo',
@@ -45,6 +46,7 @@ const KEY_GROUPS = {
     'oneclientRanNo', 'oneclientLoadedYes', 'oneclientLoadedNo', 'forgeInstalledYes',
     'forgeInstalledNo', 'forgeModYes', 'forgeModNo', 'forgeCurrentYes', 'forgeCurrentNo',
     'forgeRanYes', 'forgeRanNo', 'forgeLoadedYes', 'forgeLoadedNo', 'serverYes', 'serverNo',
+    'lunarLoadedUnknown', 'oneclientLoadedUnknown', 'forgeLoadedUnknown',
   ],
   liveGames: [
     'liveWaiting', 'livePlayers', 'livePlayer', 'liveBed', 'liveTag', 'gamesLede', 'gamesAll',
@@ -150,11 +152,11 @@ function load({ stored = null, language = 'en-US', storage = 'ok', elements = []
 
 const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
 
-test('the key list itself has 268 distinct keys', () => {
+test('the key list itself has 276 distinct keys', () => {
   const listed = Object.values(KEY_GROUPS).flat();
-  assert.equal(listed.length, 268);
-  assert.equal(new Set(listed).size, 268);
-  assert.equal(new Set(KEYS).size, 268 + OVERLAY_SETTING_KEYS.length);
+  assert.equal(listed.length, 276);
+  assert.equal(new Set(listed).size, 276);
+  assert.equal(new Set(KEYS).size, 276 + OVERLAY_SETTING_KEYS.length);
 });
 
 test('languages are listed in menu order with their own names', () => {
@@ -549,7 +551,9 @@ test('every English text is the product wording, character for character', () =>
     .map(([key, text]) => key + ': ' + JSON.stringify(english[key]) + ' should be ' + JSON.stringify(text));
   assert.deepEqual(wrong, []);
   const free = KEYS.filter((key) => !Object.prototype.hasOwnProperty.call(ENGLISH, key));
-  assert.deepEqual(free.sort(), ['accountWeb', 'madeBy', 'rights', ...OVERLAY_SETTING_KEYS].sort());
+  // Texts of our own beyond the product wording: offline profile, not-yet-known and outdated test lines.
+  assert.deepEqual(free.sort(), ['accountWeb', 'checkOutdated', 'forgeLoadedUnknown', 'lunarLoadedUnknown', 'madeBy',
+    'oneclientLoadedUnknown', 'profileOffline', 'profileRetry', 'profileStale', 'profileUnknown', 'rights', ...OVERLAY_SETTING_KEYS].sort());
 });
 
 test('t fills and falls back', async (t) => {

@@ -127,11 +127,12 @@ test('channel and automatic updates: loaded, saved, failures silent, line follow
     assert.notEqual(manualDe, 'You choose when to install updates.');
     assert.equal(await p.page.textContent('#auto-update-text'), manualDe);
     assert.equal(await p.page.textContent('#update-status'), manualDe);
-    // The About channel name was written once at start and keeps its language.
+    // The About channel name, read once at start, follows the language like every other text.
     const betaDe = await p.page.evaluate(() => window.i18n.t('beta'));
     assert.notEqual(betaDe, 'Beta (may have bugs)');
-    assert.equal(await p.page.textContent('#about-channel'), 'Beta (may have bugs)');
-    assert.match(await p.page.evaluate(() => window.norvaneSettings.debugText()), /^Channel: Beta \(may have bugs\)$/m);
+    assert.equal(await p.page.textContent('#about-channel'), betaDe);
+    assert.ok((await p.page.evaluate(() => window.norvaneSettings.debugText())).split('\n').includes('Channel: ' + betaDe));
+    assert.equal(p.callsOf('get_channel').length, 1, 'not read again');
     // The next start writes it again, in the language chosen now.
     await p.page.reload();
     await p.page.waitForFunction((t) => document.getElementById('about-channel').textContent === t, betaDe);

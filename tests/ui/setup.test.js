@@ -87,7 +87,8 @@ test('client cards follow the status, the running override last', async () => {
 
 test('game folders: labels, kept choice, other-mods warning and a vanished choice', async () => {
   let dirs = DIRS;
-  await withPage({ answers: { status: () => status({ forgeInstalled: true, gameDirs: dirs }) } }, async (p) => {
+  // Wide enough for whole labels: a narrower list shows the ends of long paths.
+  await withPage({ viewport: { width: 1280, height: 720 }, answers: { status: () => status({ forgeInstalled: true, gameDirs: dirs }) } }, async (p) => {
     const labels = await p.page.$$eval('#forge-dir option', (o) => o.map((e) => [e.value, e.textContent]));
     assert.deepEqual(labels, [
       ['C:/Users/a/.minecraft', 'C:/Users/a/.minecraft  (installed)'],
@@ -129,7 +130,10 @@ test('game folders: labels, kept choice, other-mods warning and a vanished choic
 test('folder paths from the disk are shown as text', async () => {
   const evil = 'C:/<img src=x onerror="window.__owned=1">';
   await withPage({ answers: { status: status({ forgeInstalled: true, gameDirs: [{ path: evil, hasNorvane: false, otherMods: 1 }] }) } }, async (p) => {
-    assert.equal(await p.page.$eval('#forge-dir option', (o) => o.textContent), evil);
+    // As text: the whole path in the tooltip, its end (or all of it) in the label.
+    const option = await p.page.$eval('#forge-dir option', (o) => ({ title: o.title, label: o.textContent }));
+    assert.equal(option.title, evil);
+    assert.ok(option.label === evil || (option.label.startsWith('\u2026') && evil.endsWith(option.label.slice(1))), option.label);
     assert.equal(await p.page.$$eval('#forge img', (i) => i.length), 0);
     assert.equal(await p.page.evaluate(() => window.__owned), undefined);
   });
@@ -290,10 +294,11 @@ test('Test my setup: lines with their marks, {ago} and {v}, the summary, no Fix 
     assert.equal(await p.page.textContent('#check-run'), 'Test');
     assert.equal(await p.page.isEnabled('#check-run'), true);
 
-    // The finished list keeps its language; a status refresh leaves it alone.
+    // The finished list follows a language change; a status refresh leaves it alone.
     await p.page.evaluate(() => window.norvane.setLanguage('fr'));
     await p.page.evaluate(() => window.norvane.refresh());
-    assert.equal((await lines(p.page))[0][2], 'Lunar Client is installed.');
+    assert.equal((await lines(p.page))[0][2], 'Lunar Client est installé.');
+    assert.equal((await lines(p.page)).length, entries.length);
   });
 });
 

@@ -41,11 +41,19 @@ location=$(value_of InstallLocation)
 check "uninstall entry names the sandbox folder" \
   test "${location:0:${#sandbox}+2}${location: -31}" = "$(printf 'Z:%s' "${sandbox//\//\\}")\AppData\Local\Programs\Norvane"
 check "install folder remembered" has_key 'HKCU\Software\Norvane'
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
+check "uninstall entry shows the publisher and the version" \
+  eval '[ "$(value_of Publisher)" = Norvane ] && [ "$(value_of DisplayVersion)" = "$version" ]'
+check "uninstall entry shows the app's icon" eval 'value_of DisplayIcon | grep -qF "\\norvane.exe\",0"'
 if [ -f "$dir/norvane-invoke.exe" ]; then
   answer=$(cd "$dir" && "$winrun" "$dir/norvane-invoke.exe" get_channel 2>/dev/null)
   check "installed norvane-invoke answers get_channel" test "$answer" = '"stable"' 
 fi
 
+# The app's web view data folder goes with the app; the player's own data stays.
+mkdir -p "$sandbox/Jörg/AppData/Local/app.norvane.desktop/webview/Default" "$sandbox/Jörg/AppData/Local/Norvane"
+echo kept > "$sandbox/Jörg/AppData/Local/Norvane/app.json"
+echo cache > "$sandbox/Jörg/AppData/Local/app.norvane.desktop/webview/Default/x"
 # The uninstaller runs from a copy of itself and returns at once: wait for it to finish.
 "$winrun" "$dir/uninstall.exe" /S
 for _ in $(seq 1 100); do [ -e "$dir" ] || break; sleep 0.2; done
@@ -53,6 +61,9 @@ check "quiet uninstall removes the folder" test ! -e "$dir"
 check "uninstall entry removed" no_key "$key"
 check "install folder key removed" no_key 'HKCU\Software\Norvane'
 check "Start-menu entry removed" test ! -e "$shortcut"
+check "the web view's data folder removed" test ! -e "$sandbox/Jörg/AppData/Local/app.norvane.desktop"
+check "the player's data kept" test -f "$sandbox/Jörg/AppData/Local/Norvane/app.json"
+rm -rf "$sandbox/Jörg/AppData/Local/Norvane"
 
 if [ $failures -eq 0 ]; then echo "install and uninstall round trip"; else echo "$failures checks failed"; fi
 [ $failures -eq 0 ]

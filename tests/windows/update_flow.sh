@@ -28,8 +28,17 @@ done
 mkdir -p "$work/new" "$work/serve" "$work/keys" "$work/app"
 cp -r "$out/resources" "$out/norvane-invoke.exe" "$work/new/"
 cp "$out/tests/norvane_record_args.exe" "$work/new/norvane.exe"
-makensis -V2 -DBUILD="$work/new" -DVERSION=9.9.9 -DOUTFILE="$work/serve/norvane-setup-9.9.9.exe" \
-  "$root/installer/norvane.nsi" || { echo "makensis failed"; exit 1; }
+# Signed as a release is: Authenticode with a certificate made for the run, the program before
+# it is packed, the uninstaller and the installer as makensis writes them.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/keys/code.key" -out "$work/keys/code.pem" \
+  -days 2 -subj "/CN=Norvane test publisher" >/dev/null 2>&1
+export NORVANE_AUTHENTICODE_CERT=$work/keys/code.pem NORVANE_AUTHENTICODE_KEY=$work/keys/code.key
+"$root/scripts/authenticode-sign.sh" "$work/new/norvane.exe"
+makensis -V2 -DBUILD="$work/new" -DVERSION=9.9.9 -DSIGN="$root/scripts/authenticode-sign.sh" \
+  -DOUTFILE="$work/serve/norvane-setup-9.9.9.exe" "$root/installer/norvane.nsi" || { echo "makensis failed"; exit 1; }
+signed() { osslsigncode verify -CAfile "$work/keys/code.pem" -in "$1" >/dev/null 2>&1; }
+check "the installer carries a valid Authenticode signature" signed "$work/serve/norvane-setup-9.9.9.exe"
+check "so does the program it installs" signed "$work/new/norvane.exe"
 minisign -G -W -f -p "$work/keys/k.pub" -s "$work/keys/k.key" >/dev/null
 minisign -S -s "$work/keys/k.key" -m "$work/serve/norvane-setup-9.9.9.exe" -x "$work/good.minisig" >/dev/null
 printf 'not the installer' > "$work/other"
@@ -72,6 +81,8 @@ for _ in $(seq 1 300); do [ -f "$work/started.txt" ] && break; sleep 0.2; done
 check "the installer put the new version in place" cmp -s "$work/new/norvane.exe" "$dir/norvane.exe"
 check "and started the app again with the arguments it had" \
   test "$(cat "$work/started.txt" 2>/dev/null)" = "$(printf '%s\n' "$origin/latest.json" "$key" --from-update "two words")"
+check "the installed program and the uninstaller are signed" \
+  eval 'signed "$dir/norvane.exe" && signed "$dir/uninstall.exe"'
 check "the installed version is registered" \
   eval '"$wine" reg query "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Norvane" /v DisplayVersion 2>/dev/null | grep -q 9.9.9'
 

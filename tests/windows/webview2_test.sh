@@ -3,7 +3,9 @@
 # the windows as declared, the first show (page request and fallback), the built-in pages with
 # their security policy, bridge calls answered by id (sync and async), foreign pages refused,
 # the second-start handoff, exit 0 with the main window, and a missing runtime or loader
-# reported with status 3. Leaves a screenshot of both frames in the log folder.
+# reported with status 3; each other start failure told apart; crashed web processes
+# recovered; minimised views hidden; resize strips the mouse reaches; sizes at 144 DPI.
+# Leaves screenshots of both frames (96 and 144 DPI) in the log folder.
 # Run by scripts/test-windows.sh (wine server and sandbox set): webview2_test.sh OUT SANDBOX
 set -uo pipefail
 out=$1
@@ -41,6 +43,13 @@ wait_for() { # extended regex, seconds
   return 1
 }
 send() { printf '%s\n' "$@" >> "$commands"; }
+eventually() { # shell condition, seconds
+  for _ in $(seq 1 $((${2:-5} * 20))); do
+    eval "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
 # The log from the first line matching $1 on.
 after() { sed -n "/$1/,\$p" "$log"; }
 line_of() { grep -nE "$1" "$log" | head -1 | cut -d: -f1; }
@@ -99,12 +108,17 @@ check "main window centred on the 1280x900 screen" test "$(field '^controller 0 
 check "main window resizable with caption buttons (frame drawn away)" bits "$main_style" 0x00CF0000
 check "main window in the taskbar" bits "$main_ex" 0x00040000
 check "main window neither topmost, tool nor layered" nobits "$main_ex" 0x08080088
-check "main page covers the whole window: no system frame" has "bounds 0 820x720"
+check "no system frame: the page fills the window but for a 6-pixel resize strip" \
+  has "bounds 0 808x708 at=6,6"
 check "overlay: titled Norvane overlay, 900x520, hidden" \
   grep -qE '^controller 1 title=Norvane overlay visible=0 .* size=900x520$' "$log"
 check "overlay a popup without frame" bits "$overlay_style" 0x80000000
 check "overlay topmost, tool window (no taskbar), layered, never activated" bits "$overlay_ex" 0x08080088
 check "developer tools off in both views" test "$(grep -c 'devtools=0' "$log")" -eq 2
+check "browser keys (reload, print, find, zoom) off in both views" \
+  test "$(grep -c 'browser-keys=0' "$log")" -eq 2
+check "pinch zoom and swipe navigation off in both views" \
+  test "$(grep -cE 'pinch-zoom=0|swipe=0' "$log")" -eq 4
 check "main page background #0f0f12, opaque" has "background 0 alpha=255 rgb=0f0f12"
 check "overlay page background alpha 0" has "background 1 alpha=0 "
 check "built-in pages filtered for both views" test "$(grep -c '^filter [01] norvane://app/\* ' "$log")" -eq 2
@@ -168,6 +182,8 @@ check "new windows refused" has "new-window 0 https://evil.example/ refused"
 # The title bar's operations from the page: maximise and back (its double click), a drag.
 call 0 8 '{"kind":"window","op":"toggleMaximize"}'
 check "toggleMaximize maximises the main window" poll_windows '^window 0 .*zoomed=1' 5
+check "maximised, the page fills the whole window: no resize strip" \
+  grep -qE '^bounds 0 [0-9]+x[0-9]+ at=0,0$' "$log"
 call 0 9 '{"kind":"window","op":"toggleMaximize"}'
 check "toggleMaximize again restores its place and size" \
   poll_windows '^window 0 .*zoomed=0 .* at=230,90 size=820x720' 5
@@ -178,18 +194,36 @@ xdotool mousemove 450 130 sleep 0.2 mousemove 500 160 sleep 0.2 mouseup 1
 check "startDragging with the button down moves the window with the pointer" \
   poll_windows '^window 0 .* at=330,150 size=820x720' 5
 
+# The view's own window (the stand-in's, like the runtime's) takes the mouse over its bounds:
+# pressing there is the page's; the strip outside it resizes the window.
+xdotool mousemove 1140 510 mousedown 1 mousemove 1160 510 sleep 0.2 mousemove 1180 510 sleep 0.2 mouseup 1
+check "a press on the view near the edge does not resize" \
+  poll_windows '^window 0 .* at=330,150 size=820x720' 5
+xdotool mousemove 1147 510 mousedown 1 mousemove 1167 510 sleep 0.2 mousemove 1187 510 sleep 0.2 mouseup 1
+check "the right edge's strip resizes the window with the mouse" \
+  poll_windows '^window 0 .* at=330,150 size=860x720' 5
+# (right of the overlay, which is shown over the top left of the screen by now)
+xdotool mousemove 1000 152 mousedown 1 mousemove 1000 132 sleep 0.2 mousemove 1000 112 sleep 0.2 mouseup 1
+check "so does the top edge's" poll_windows '^window 0 .* at=330,110 size=860x760' 5
+check "the view follows inside its strip" has "bounds 0 848x748 at=6,6"
+
 # A second start hands over and brings the minimised main window back.
-send "minimize 0"
+send "mark minimise" "minimize 0"
 check "main window minimised by the player" poll_windows '^window 0 .*iconic=1' 5
+check "minimised, the view is made invisible" eval 'after "^mark minimise" | grep -q "^view-visible 0 0"'
+check "and never sized to nothing" eval '! grep -qE "^bounds 0 0x0" "$log"'
 second=$( (cd "$dir" && timeout 20 "$winrun" "$exe" >/dev/null 2>&1); echo $?)
 check "a second start exits 0" test "$second" -eq 0
 check "the main window comes back un-minimised, visible and focused" \
   poll_windows '^window 0 title=Norvane visible=1 iconic=0 zoomed=0 foreground=1' 5
+check "restored, the view is visible again with its bounds" \
+  eval 'after "^view-visible 0 0" | grep -A1 "^bounds 0 848x748 at=6,6" | grep -q "^view-visible 0 1"'
 
 # The page closes its window: answered, then the app ends with 0 although the overlay exists.
 call 0 7 '{"kind":"window","op":"close"}'
 check "closing the main window exits 0" test "$(wait_exit 10)" = 0
 check "the close answered first" has 'post-json 0 {"id":7,"answer":{"ok":true,"value":null}}'
+check "the web views were closed on the way out" eval 'has "closed 0" && has "closed 1"'
 
 # --- A page that never asks: the fallback shows the main window ---
 rm -f "$work/status"
@@ -199,6 +233,84 @@ check "without the page's request the main window shows by itself" \
 check "the overlay stays hidden" hasnt "window 1 title=Norvane overlay visible=1"
 send "close 0"
 check "closing from the window manager exits 0" test "$(wait_exit 10)" = 0
+
+# --- Crashed web processes: a renderer is reloaded, a lost browser brings back both views ---
+rm -f "$work/status"
+start_app
+send "render-exited 0"
+check "a renderer that ended: the page is loaded again" \
+  eventually 'after "^process-failed 0 kind=1" | grep -q "^loaded 0 norvane://app/index.html"'
+call 0 21 '{"kind":"invoke","command":"get_channel","args":{}}'
+check "and the bridge answers again" wait_for '"id":21,"answer":\{"ok":true' 5
+send "mark unresponsive" "render-unresponsive 0"
+wait_for '^process-failed 0 kind=2' 5
+check "a renderer that hangs: the page is loaded again" \
+  eval 'after "^mark unresponsive" | grep -q "^reload 0 norvane://app/index.html"'
+send "browser-exited"
+check "the browser process ended: a new environment and both views again" \
+  wait_for '^controller 3 ' 10
+check "the old views were closed, the new ones use the same data folder" \
+  eval 'has "closed 0" && has "closed 1" && [ "$(grep -cF "environment user-data=$LOCALAPPDATA" "$log")" = 2 ]'
+check "the main page is served in the new view" wait_for '^loaded 2 norvane://app/index.html' 10
+check "the overlay's page still waits until it is needed" hasnt "navigate 3 "
+send "message 2 norvane://app/index.html 22:{\"kind\":\"invoke\",\"command\":\"get_channel\",\"args\":{}}"
+check "the bridge answers in the new view" wait_for '^post-json 2 \{"id":22,"answer":\{"ok":true' 5
+send "message 2 norvane://app/index.html 23:{\"kind\":\"window\",\"op\":\"close\"}"
+check "closing the new main window exits 0" test "$(wait_exit 10)" = 0
+
+# --- Start failures told apart: each code the runtime answers gets its own sentence ---
+# code | what the player is told (stderr carries the same)
+start_failures=(
+  "0x80070002|the WebView2 runtime cannot be used: no WebView2 runtime (0x80070002)"
+  "0x8007064E|the WebView2 runtime cannot be used: no WebView2 runtime (0x8007064E)"
+  "0x8007139F|still in use by an earlier run's browser process (0x8007139F)"
+  "0x80070005|: access is denied (0x80070005)"
+  "0x80070050|a file is in the way of the web view's data folder"
+  "0x80070070|too many old runtime versions are still in use (0x80070070)"
+  "0x80004005|the web view cannot start: "
+)
+for row in "${start_failures[@]}"; do
+  code=${row%%|*} sentence=${row#*|}
+  keep
+  (cd "$dir" && NORVANE_STANDIN_ENVIRONMENT_FAILS=$code timeout 60 "$winrun" "$exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+  check "runtime answers $code: exit 3 and \"$sentence\"" \
+    eval '[ "$(cat "$work/status")" = 3 ] && grep -qF -- "$sentence" "$work/stderr.txt"'
+  case $code in
+    0x80070002|0x8007064E) ;;
+    *) check "runtime answers $code: not told to install the runtime" \
+         eval '! grep -q "runtime cannot be used" "$work/stderr.txt"' ;;
+  esac
+  [ "$code" = 0x8007139F ] && check "a held data folder is tried again for a while before the player is told" \
+    test "$(grep -c '^environment-failed 0x8007139F' "$log")" -eq 13
+done
+rm -f "$work/status"
+export NORVANE_STANDIN_ENVIRONMENT_FAILS=0x8007139F:3
+start_app
+unset NORVANE_STANDIN_ENVIRONMENT_FAILS
+check "a data folder the last run lets go of after a moment: the app starts" has "loaded 0 norvane://app/index.html"
+check "after three refusals" test "$(grep -c '^environment-failed 0x8007139F' "$log")" -eq 3
+send "close 0"
+check "and closes as usual" test "$(wait_exit 10)" = 0
+keep
+(cd "$dir" && NORVANE_STANDIN_CONTROLLER_FAILS=0x80004005 timeout 60 "$winrun" "$exe" >/dev/null 2>"$work/stderr.txt"; echo $? > "$work/status")
+check "web views that cannot be made: a new environment three times, then exit 3 with the code" \
+  eval '[ "$(cat "$work/status")" = 3 ] && [ "$(grep -c "^environment " "$log")" = 4 ] && grep -qF "(0x80004005)" "$work/stderr.txt"'
+
+# --- At 150 % (144 DPI): sizes scaled, the window kept on a small screen ---
+"$winrun" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+rm -f "$work/status"
+start_app
+check "at 144 DPI the main window is 1230 wide, as tall as the 900-pixel screen allows" \
+  grep -qE '^controller 0 title=Norvane visible=0 .* at=25,0 size=1230x900$' "$log"
+check "at 144 DPI the resize strip is 9 pixels" has "bounds 0 1212x882 at=9,9"
+call 0 31 '{"kind":"window","op":"show"}'
+poll_windows '^window 0 .*visible=1' 5 >/dev/null
+sleep 0.5
+import -window root "$logs/webview2-144dpi.png" 2>/dev/null
+check "screenshot at 144 DPI" test -s "$logs/webview2-144dpi.png"
+send "close 0"
+check "closing at 144 DPI exits 0" test "$(wait_exit 10)" = 0
+"$winrun" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
 # --- No runtime, and no loader: status 3 with a plain sentence, no window ---
 rm -f "$work/status"

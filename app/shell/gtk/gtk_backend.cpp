@@ -16,6 +16,7 @@ std::unique_ptr<Backend> make_backend(int& argc, char**& argv, const ShellOption
     gtk::set_program_identity();
     if (!gtk_init_check(&argc, &argv)) return nullptr;
     gtk::set_window_identity();
+    gtk::prefer_dark_theme();
     return std::make_unique<gtk::GtkBackend>(options);
 }
 

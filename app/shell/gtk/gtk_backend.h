@@ -89,6 +89,12 @@ struct ViewSetup {
 std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup& setup,
                                            const WindowConfig& config, const ShellOptions& options);
 
+// The content of a frameless resizable window, under zones along its edges and corners that
+// resize the window by a drag.
+GtkWidget* with_resize_zones(GtkWidget* window, GtkWidget* content);
+// Asks GTK for the dark variant of its theme (pop-ups of the pages' form controls).
+void prefer_dark_theme();
+
 // Names the program for the desktop before GTK starts.
 void set_program_identity();
 // The window class and default icon that match the desktop entry.

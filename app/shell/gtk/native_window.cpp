@@ -173,8 +173,11 @@ std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup&
     w->view = page_view(*w, setup, options);
     g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), w.get());
 
-    gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
-    gtk_widget_show(GTK_WIDGET(w->view)); // the window itself stays hidden
+    GtkWidget* content = GTK_WIDGET(w->view);
+    // Without a frame the window manager has no border to resize by: the window brings its own.
+    if (config.resizable) content = with_resize_zones(w->window, content);
+    gtk_container_add(GTK_CONTAINER(w->window), content);
+    gtk_widget_show_all(content); // the window itself stays hidden
     // The native window exists from the start (unmapped), so showing later is only a map.
     gtk_widget_realize(w->window);
     return w;

@@ -10,8 +10,8 @@ namespace norvane::shell::webview2 {
 
 namespace {
 
-// The oldest runtime with custom schemes (environment options 4).
-constexpr wchar_t minimum_runtime[] = L"101.0.1210.39";
+// The oldest runtime whose custom schemes are stable (environment options 4).
+constexpr wchar_t minimum_runtime[] = L"110.0.1587.40";
 
 class SchemeRegistration final
     : public ComObject<SchemeRegistration, ICoreWebView2CustomSchemeRegistration> {

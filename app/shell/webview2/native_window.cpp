@@ -1,6 +1,9 @@
 // A configured window on Win32: no system frame but a DWM shadow, resize borders, minimum
 // size, centring; the overlay a layered topmost tool window that never takes the focus.
+#include <algorithm>
+
 #include <dwmapi.h>
+#include <shellscalingapi.h>
 #include <windowsx.h>
 
 #include "app/shell/webview2/webview2_backend.h"
@@ -13,29 +16,44 @@ namespace {
 constexpr wchar_t frame_class[] = L"NorvaneWindow";
 constexpr wchar_t posted_class[] = L"NorvanePosted";
 constexpr UINT posted_message = WM_APP + 1;
+constexpr UINT_PTR retry_timer = 1;
 
-int screen_dpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+// Declared sizes are logical pixels (96 per inch); the process is per-monitor aware, so each
+// window scales them by the DPI of the monitor it is on.
+int scaled(int logical, UINT dpi) {
+    return MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
-// Logical pixels of the declaration to the screen's pixels.
-int scaled(int logical) {
-    return MulDiv(logical, screen_dpi(), 96);
+UINT window_dpi(HWND hwnd) {
+    const UINT dpi = GetDpiForWindow(hwnd);
+    return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+// The monitor a new window opens on (the primary one, where the shell centres it) and its DPI.
+UINT monitor_dpi(HMONITOR monitor) {
+    UINT x = 0, y = 0;
+    if (FAILED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) || x == 0)
+        return USER_DEFAULT_SCREEN_DPI;
+    return x;
 }
 
 NativeWindow* window_of(HWND hwnd) {
     return reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-// The resize border a frameless window keeps at its edges.
+// The resize border a frameless window keeps at its edges (logical pixels). The web view's
+// own window takes every mouse message over its bounds, so it stays clear of this strip.
+constexpr int resize_border = 6;
+
+bool keeps_resize_border(const NativeWindow& w) {
+    return w.config.resizable && !IsZoomed(w.hwnd);
+}
+
 LRESULT border_hit(HWND hwnd, LPARAM lparam) {
     RECT r;
     GetWindowRect(hwnd, &r);
     const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
-    const int b = scaled(6);
+    const int b = scaled(resize_border, window_dpi(hwnd));
     const bool left = x < r.left + b, right = x >= r.right - b;
     const bool top = y < r.top + b, bottom = y >= r.bottom - b;
     if (top && left) return HTTOPLEFT;
@@ -64,8 +82,10 @@ LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
         if (wparam && w->config.shadow) {
             if (IsZoomed(hwnd)) {
                 auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
-                const int fx = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
-                const int fy = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+                const UINT dpi = window_dpi(hwnd);
+                const int padding = GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);
+                const int fx = GetSystemMetricsForDpi(SM_CXFRAME, dpi) + padding;
+                const int fy = GetSystemMetricsForDpi(SM_CYFRAME, dpi) + padding;
                 params->rgrc[0].left += fx;
                 params->rgrc[0].right -= fx;
                 params->rgrc[0].top += fy;
@@ -75,13 +95,14 @@ LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
         }
         break;
     case WM_NCHITTEST:
-        if (w->config.resizable && !IsZoomed(hwnd)) return border_hit(hwnd, lparam);
+        if (keeps_resize_border(*w)) return border_hit(hwnd, lparam);
         return HTCLIENT;
     case WM_GETMINMAXINFO:
         if (w->config.min_width > 0) {
             auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-            info->ptMinTrackSize.x = scaled(w->config.min_width);
-            info->ptMinTrackSize.y = scaled(w->config.min_height);
+            const UINT dpi = window_dpi(hwnd);
+            info->ptMinTrackSize.x = scaled(w->config.min_width, dpi);
+            info->ptMinTrackSize.y = scaled(w->config.min_height, dpi);
         }
         return 0;
     case WM_MOUSEACTIVATE:
@@ -98,6 +119,15 @@ LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
             DeleteObject(brush);
         }
         return 1;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: take the size and place Windows suggests, which
+        // keeps the window under the pointer; the web view scales its page by itself.
+        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SIZE:
         w->fit_view();
         break;
@@ -117,8 +147,14 @@ LRESULT CALLBACK frame_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpar
 }
 
 LRESULT CALLBACK posted_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (msg == posted_message) {
-        reinterpret_cast<WebView2Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))->run_posted();
+    auto* backend = reinterpret_cast<WebView2Backend*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == posted_message && backend) {
+        backend->run_posted();
+        return 0;
+    }
+    if (msg == WM_TIMER && wparam == retry_timer && backend) {
+        KillTimer(hwnd, retry_timer);
+        backend->retry_environment();
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -128,6 +164,8 @@ void register_class(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = procedure;
+    // Resizing uncovers or covers the resize strip: paint it all again.
+    wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = name;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -156,11 +194,18 @@ HWND create_frame(NativeWindow& w) {
     if (!c.focus_when_shown) ex_style |= WS_EX_NOACTIVATE;
     if (c.transparent) ex_style |= WS_EX_LAYERED;
 
-    const int width = scaled(c.width), height = scaled(c.height);
+    HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const UINT dpi = monitor_dpi(monitor);
+    int width = scaled(c.width, dpi), height = scaled(c.height, dpi);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
     if (c.centred) {
-        RECT work{};
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoW(monitor, &info);
+        const RECT& work = info.rcWork;
+        // A small screen at a large scale: the window fits, its title bar never off-screen.
+        width = std::min(width, static_cast<int>(work.right - work.left));
+        height = std::min(height, static_cast<int>(work.bottom - work.top));
         x = work.left + (work.right - work.left - width) / 2;
         y = work.top + (work.bottom - work.top - height) / 2;
     } else if (style & WS_POPUP) {
@@ -198,11 +243,29 @@ void post_wake(HWND message_window) {
     PostMessageW(message_window, posted_message, 0, 0);
 }
 
-void NativeWindow::fit_view() const {
+void retry_after(HWND message_window, UINT milliseconds) {
+    SetTimer(message_window, retry_timer, milliseconds, nullptr);
+}
+
+void NativeWindow::fit_view() {
     if (!controller || !hwnd) return;
+    // Minimised, the view is hidden rather than sized to nothing: the runtime then stops
+    // drawing and lowers its processes' priority, and the page keeps its layout.
+    if (IsIconic(hwnd)) {
+        if (view_visible) controller->put_IsVisible(FALSE);
+        view_visible = false;
+        return;
+    }
     RECT r;
     GetClientRect(hwnd, &r);
+    // The strip left around the view is painted in the page's colour (WM_ERASEBKGND).
+    if (keeps_resize_border(*this)) {
+        const int b = scaled(resize_border, window_dpi(hwnd));
+        InflateRect(&r, -b, -b);
+    }
     controller->put_Bounds(r);
+    if (!view_visible) controller->put_IsVisible(TRUE);
+    view_visible = true;
 }
 
 void NativeWindow::show() {

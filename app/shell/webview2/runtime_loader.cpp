@@ -1,6 +1,5 @@
 // WebView2Loader.dll beside the executable, loaded at run time, and the plain message when
-// it or the WebView2 runtime is missing.
-#include <cstdio>
+// it is missing.
 #include <filesystem>
 
 #include "app/shell/webview2/webview2_backend.h"
@@ -10,8 +9,6 @@
 namespace norvane::shell::webview2 {
 
 namespace {
-
-constexpr int runtime_missing_status = 3;
 
 std::filesystem::path executable_folder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -27,25 +24,6 @@ std::filesystem::path executable_folder() {
 }
 
 } // namespace
-
-void runtime_missing(std::string_view detail) {
-    std::fprintf(stderr, "Norvane: the WebView2 runtime cannot be used: %.*s\n",
-                 static_cast<int>(detail.size()), detail.data());
-    std::fflush(stderr);
-    if (platform::env("NORVANE_NO_DIALOGS") != "1") {
-        const std::wstring text =
-            L"Norvane needs the Microsoft Edge WebView2 Runtime to show its windows, and it "
-            L"cannot be found on this computer.\n\n"
-            L"Install the \"Evergreen\" WebView2 Runtime from Microsoft's page "
-            L"https://developer.microsoft.com/microsoft-edge/webview2/ and start Norvane "
-            L"again. If Norvane was installed without its file WebView2Loader.dll, "
-            L"reinstalling Norvane puts it back.";
-        MessageBoxW(nullptr, text.c_str(), L"Norvane", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-    }
-    // A missing runtime is not a crash: no report, just this status.
-    TerminateProcess(GetCurrentProcess(), runtime_missing_status);
-    ExitProcess(runtime_missing_status);
-}
 
 HMODULE load_runtime_loader() {
     const auto dll = executable_folder() / L"WebView2Loader.dll";

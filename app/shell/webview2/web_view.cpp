@@ -77,15 +77,21 @@ Com<ICoreWebView2WebResourceResponse> page_response(ICoreWebView2Environment* en
 
 } // namespace
 
+// The last run's browser can hold the data folder for a few seconds after an update restart.
+constexpr int busy_retry_count = 12;
+constexpr UINT busy_retry_pause_ms = 500;
+// A browser process that keeps ending is not worth starting again and again.
+constexpr int runtime_restart_limit = 3;
+
 void WebView2Backend::start_environment() {
     auto create = reinterpret_cast<CreateEnvironment>(reinterpret_cast<void*>(
         GetProcAddress(loader_, "CreateCoreWebView2EnvironmentWithOptions")));
     // One user data folder for both windows: they share page storage (language, accent).
-    std::wstring data_folder;
-    if (auto local = platform::env("LOCALAPPDATA"))
-        data_folder = (std::filesystem::path(platform::to_wide(*local)) /
-                       platform::to_wide(app_identifier) / L"webview")
-                          .wstring();
+    if (data_folder_.empty())
+        if (auto local = platform::env("LOCALAPPDATA"))
+            data_folder_ = (std::filesystem::path(platform::to_wide(*local)) /
+                            platform::to_wide(app_identifier) / L"webview")
+                               .wstring();
     const auto options = environment_options();
     const auto done = handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
@@ -93,18 +99,63 @@ void WebView2Backend::start_environment() {
             environment_ready(result, environment);
             return S_OK;
         });
-    const HRESULT started = create(nullptr, data_folder.empty() ? nullptr : data_folder.c_str(),
+    const HRESULT started = create(nullptr, data_folder_.empty() ? nullptr : data_folder_.c_str(),
                                    options.get(), done.get());
     if (FAILED(started)) environment_ready(started, nullptr);
 }
 
 void WebView2Backend::environment_ready(HRESULT result, ICoreWebView2Environment* environment) {
-    if (FAILED(result) || !environment)
-        runtime_missing("no WebView2 environment: " +
-                        platform::system_error_text(static_cast<DWORD>(result)));
+    if (FAILED(result) || !environment) {
+        const HRESULT code = FAILED(result) ? result : E_POINTER;
+        if (classify_start_failure(code) == StartFailure::folder_busy &&
+            busy_retries_ < busy_retry_count) {
+            ++busy_retries_;
+            retry_after(message_window_, busy_retry_pause_ms);
+            return;
+        }
+        start_failed(code, data_folder_);
+    }
     environment_ = Com<ICoreWebView2Environment>::share(environment);
+    restarting_ = false;
     for (auto& [label, window] : windows_)
         if (window->hwnd) attach_view(*window);
+}
+
+void WebView2Backend::retry_environment() {
+    start_environment();
+}
+
+void WebView2Backend::process_failed(NativeWindow& window, COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+        // The runtime shows an error page (or a frozen one): the page's own state lives in
+        // page storage, so loading it again is all it takes.
+        if (window.view && window.scripts_in && window.page_wanted) window.view->Reload();
+        break;
+    case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+        // Every web view is closed with it; each window reports it, one restart serves all.
+        restart_runtime();
+        break;
+    default:
+        // GPU, utility and frame processes come back by themselves.
+        break;
+    }
+}
+
+void WebView2Backend::restart_runtime() {
+    if (restarting_) return;
+    if (++runtime_restarts_ > runtime_restart_limit) browser_keeps_failing();
+    restarting_ = true;
+    for (auto& [label, window] : windows_) {
+        if (window->controller) window->controller->Close();
+        window->view = {};
+        window->controller = {};
+        window->scripts_in = false;
+        window->view_visible = false;
+    }
+    environment_ = {};
+    start_environment();
 }
 
 void WebView2Backend::attach_view(NativeWindow& window) {
@@ -114,9 +165,17 @@ void WebView2Backend::attach_view(NativeWindow& window) {
         [this, label](HRESULT result, ICoreWebView2Controller* controller) {
             NativeWindow* w = find(label);
             if (!w) return S_OK; // closed meanwhile
-            if (FAILED(result) || !controller)
-                runtime_missing("no web view for the window \"" + label +
-                                "\": " + platform::system_error_text(static_cast<DWORD>(result)));
+            if (FAILED(result) || !controller) {
+                const HRESULT code = FAILED(result) ? result : E_POINTER;
+                // A runtime updated meanwhile may have removed the environment's version: a
+                // new environment uses the current one. Not for a folder held elsewhere.
+                if (classify_start_failure(code) != StartFailure::folder_busy &&
+                    runtime_restarts_ < runtime_restart_limit) {
+                    restart_runtime();
+                    return S_OK;
+                }
+                start_failed(code, data_folder_);
+            }
             w->controller = Com<ICoreWebView2Controller>::share(controller);
             controller->get_CoreWebView2(w->view.put());
             prepare_view(*w, environment_.get());
@@ -162,6 +221,13 @@ void prepare_view(NativeWindow& w, ICoreWebView2Environment* environment) {
         settings->put_IsWebMessageEnabled(TRUE);
         settings->put_AreDefaultScriptDialogsEnabled(TRUE);
     }
+    // A desktop app has no reload, print, find, zoom or history: keys, pinch and swipe off.
+    if (auto keys = settings.query<ICoreWebView2Settings3>(IID_ICoreWebView2Settings3))
+        keys->put_AreBrowserAcceleratorKeysEnabled(FALSE);
+    if (auto pinch = settings.query<ICoreWebView2Settings5>(IID_ICoreWebView2Settings5))
+        pinch->put_IsPinchZoomEnabled(FALSE);
+    if (auto swipe = settings.query<ICoreWebView2Settings6>(IID_ICoreWebView2Settings6))
+        swipe->put_IsSwipeNavigationEnabled(FALSE);
     if (auto controller2 =
             w.controller.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
         COREWEBVIEW2_COLOR colour{0, 0, 0, 0}; // see-through: the overlay
@@ -261,7 +327,22 @@ void prepare_view(NativeWindow& w, ICoreWebView2Environment* environment) {
             })
             .get());
 
-    w.controller->put_IsVisible(TRUE);
+    // Only this view's own failures count: an old view may still report after a restart.
+    view->add_ProcessFailed(
+        handler<ICoreWebView2ProcessFailedEventHandler>(
+            IID_ICoreWebView2ProcessFailedEventHandler,
+            [&backend, label](ICoreWebView2* sender, ICoreWebView2ProcessFailedEventArgs* args) {
+                NativeWindow* window = backend.find(label);
+                COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+                if (!window || window->view.get() != sender || !args ||
+                    FAILED(args->get_ProcessFailedKind(&kind)))
+                    return S_OK;
+                backend.process_failed(*window, kind);
+                return S_OK;
+            })
+            .get(),
+        &token);
+
     w.fit_view();
 }
 

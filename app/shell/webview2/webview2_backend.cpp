@@ -54,6 +54,7 @@ NativeWindow* WebView2Backend::find(std::string_view label) const {
 
 void WebView2Backend::window_destroyed(NativeWindow& window) {
     window.hwnd = nullptr;
+    window.icons.reset(nullptr, nullptr);
     if (window.controller) window.controller->Close();
     window.view = {};
     window.controller = {};
@@ -91,8 +92,10 @@ void WebView2Backend::close(std::string_view label) {
 
 void WebView2Backend::start_dragging(std::string_view label) {
     auto* w = find(label);
-    // Only while the button that pressed on the drag area is still down.
-    if (!w || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    // Only while the button that pressed on the drag area is still down: the primary one,
+    // which is the physical right button for left-handed players.
+    const int primary = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    if (!w || !(GetAsyncKeyState(primary) & 0x8000)) return;
     POINT p;
     GetCursorPos(&p);
     ReleaseCapture();
@@ -109,12 +112,14 @@ std::expected<void, std::string> WebView2Backend::set_icon(std::string_view labe
     const auto size = static_cast<DWORD>(png.size());
     HICON big = CreateIconFromResourceEx(bytes, size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
     if (!big) return std::unexpected("not a PNG image");
-    HICON small =
-        CreateIconFromResourceEx(bytes, size, TRUE, 0x00030000, GetSystemMetrics(SM_CXSMICON),
-                                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
-    // The window keeps the icons until it goes; the old ones are not ours to free.
+    const UINT dpi = GetDpiForWindow(w->hwnd);
+    HICON small = CreateIconFromResourceEx(
+        bytes, size, TRUE, 0x00030000, GetSystemMetricsForDpi(SM_CXSMICON, dpi),
+        GetSystemMetricsForDpi(SM_CYSMICON, dpi), LR_DEFAULTCOLOR);
     SendMessageW(w->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small ? small : big));
+    // The ones we made before are no longer shown: free them (the class icon is not ours).
+    w->icons.reset(big, small);
     return {};
 }
 
@@ -155,6 +160,14 @@ void WebView2Backend::run() {
 }
 
 void WebView2Backend::quit(int status) {
+    // The one way out: the web views are closed first, so their browser and renderer
+    // processes end with us instead of holding the data folder for the next start.
+    for (auto& [label, window] : windows_) {
+        if (window->controller) window->controller->Close();
+        window->view = {};
+        window->controller = {};
+    }
+    environment_ = {};
     std::fflush(stdout);
     std::fflush(stderr);
     // Running tasks are not waited for: the player closed the app.

@@ -139,8 +139,17 @@ function screenSize() {
   return m ? { width: Number(m[1]), height: Number(m[2]) } : null;
 }
 
+// Waits until the app's main window in these user folders is mapped; answers its id and state.
+async function shownMain(home) {
+  return waitFor(() => {
+    const id = findAppWindow('Norvane', home);
+    const info = id && windowInfo(id);
+    return info && info.viewable ? { id, info } : null;
+  }, { what: 'the main window to show' });
+}
+
 module.exports = {
   root, build, appBinary, testBinary, fixtures,
   sleep, waitFor, userFolders, start, findWindow, findAppWindow, windowInfo, screenSize, x,
-  resourcesBesideTestApp,
+  resourcesBesideTestApp, shownMain,
 };

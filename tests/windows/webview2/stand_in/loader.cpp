@@ -1,5 +1,7 @@
 // The stand-in's WebView2Loader.dll entry point, its environment, and the test's commands.
 #include <cstdio>
+#include <cwchar>
+#include <map>
 #include <sstream>
 
 #include "objects.h"
@@ -15,6 +17,26 @@ std::vector<View*>& views() {
 }
 
 namespace {
+
+std::string hex(HRESULT code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
+    return text;
+}
+
+// A failure the test asks for: "CODE" always, "CODE:N" for the first N calls only, as the
+// runtime answers while the last run's browser still holds the data folder.
+HRESULT failure_asked(const wchar_t* variable) {
+    static std::map<std::wstring, int> calls;
+    wchar_t value[64];
+    const DWORD n = GetEnvironmentVariableW(variable, value, 64);
+    if (n == 0 || n >= 64) return S_OK;
+    const int call = ++calls[variable];
+    wchar_t* rest = nullptr;
+    const auto code = static_cast<HRESULT>(std::wcstoul(value, &rest, 16));
+    if (rest && *rest == L':' && call > std::wcstol(rest + 1, nullptr, 10)) return S_OK;
+    return code;
+}
 
 std::string window_facts(HWND hwnd) {
     wchar_t title[256] = L"";
@@ -46,13 +68,18 @@ class Environment final : public ComObject<Environment, NotImplemented_ICoreWebV
     }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+        auto done = Com<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
+        if (const HRESULT fail = failure_asked(L"NORVANE_STANDIN_CONTROLLER_FAILS"); FAILED(fail)) {
+            record("controller-failed " + hex(fail));
+            later([done, fail] { done->Invoke(fail, nullptr); });
+            return S_OK;
+        }
         const int index = static_cast<int>(views().size());
         auto view =
             Com<View>::adopt(new View(index, parent, Com<ICoreWebView2Environment>::share(this)));
         views().push_back(view.get());
         view->AddRef(); // the list keeps its own
         record("controller " + std::to_string(index) + " " + window_facts(parent));
-        auto done = Com<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::share(handler);
         later([done, view] {
             done->Invoke(S_OK, static_cast<ICoreWebView2Controller2*>(view.get()));
         });
@@ -127,6 +154,16 @@ void run_command(const std::string& line) {
         // Lets a test read only what came after this point.
         return record(line);
     }
+    if (verb == "browser-exited") {
+        // As when the browser process dies: every view is closed, then each one hears it.
+        record("browser-exited");
+        const std::vector<View*> open = views();
+        for (View* v : open)
+            v->lose_browser();
+        for (View* v : open)
+            v->process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+        return;
+    }
     if (verb == "windows") {
         for (View* v : views())
             record("window " + std::to_string(v->index()) + " " + window_facts(v->parent()));
@@ -142,6 +179,12 @@ void run_command(const std::string& line) {
         ShowWindow(view->parent(), SW_SHOWNOACTIVATE);
     } else if (verb == "minimize") {
         ShowWindow(view->parent(), SW_MINIMIZE);
+    } else if (verb == "restore") {
+        ShowWindow(view->parent(), SW_RESTORE);
+    } else if (verb == "render-exited") {
+        view->process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+    } else if (verb == "render-unresponsive") {
+        view->process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
     } else {
         in >> uri;
         std::string rest;
@@ -173,8 +216,14 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2Enviro
     if (GetEnvironmentVariableW(L"NORVANE_STANDIN_NO_RUNTIME", fail, 8) > 0)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     start_commands(run_command);
-    auto environment = Com<ICoreWebView2Environment>::adopt(new Environment);
     auto done = Com<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
+    // The runtime reports the other failures through the handler.
+    if (const HRESULT code = failure_asked(L"NORVANE_STANDIN_ENVIRONMENT_FAILS"); FAILED(code)) {
+        record("environment-failed " + hex(code));
+        later([done, code] { done->Invoke(code, nullptr); });
+        return S_OK;
+    }
+    auto environment = Com<ICoreWebView2Environment>::adopt(new Environment);
     later([done, environment] { done->Invoke(S_OK, environment.get()); });
     return S_OK;
 }

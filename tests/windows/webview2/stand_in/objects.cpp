@@ -206,6 +206,24 @@ class MessageArgs final
     std::wstring text_;
 };
 
+class ProcessFailedArgs final
+    : public ComObject<ProcessFailedArgs, NotImplemented_ICoreWebView2ProcessFailedEventArgs> {
+  public:
+    explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind) : kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        return answer<ICoreWebView2ProcessFailedEventArgs>(
+            this, iid, IID_ICoreWebView2ProcessFailedEventArgs, out);
+    }
+    HRESULT STDMETHODCALLTYPE
+    get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+        *kind = kind_;
+        return S_OK;
+    }
+
+  private:
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
 // The runtime's own filter match: '*' stands for any run of characters.
 bool matches(std::wstring_view pattern, std::wstring_view uri) {
     if (pattern.empty()) return uri.empty();
@@ -228,7 +246,12 @@ HRESULT subscribe(std::vector<Com<Handler>>& list, Handler* h, EventRegistration
 } // namespace
 
 HRESULT STDMETHODCALLTYPE Settings::QueryInterface(REFIID iid, void** out) {
-    return answer<ICoreWebView2Settings>(this, iid, IID_ICoreWebView2Settings, out);
+    // Every version up to 6 is the same object, as in the runtime.
+    for (const IID* known :
+         {&IID_ICoreWebView2Settings2, &IID_ICoreWebView2Settings3, &IID_ICoreWebView2Settings4,
+          &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6})
+        if (IsEqualIID(iid, *known)) return answer<ICoreWebView2Settings6>(this, iid, iid, out);
+    return answer<ICoreWebView2Settings6>(this, iid, IID_ICoreWebView2Settings, out);
 }
 
 HRESULT Settings::set(const char* name, BOOL value) {
@@ -259,13 +282,61 @@ HRESULT STDMETHODCALLTYPE View::QueryInterface(REFIID iid, void** out) {
 
 HRESULT STDMETHODCALLTYPE View::put_IsVisible(BOOL visible) {
     record(tag("view-visible") + " " + (visible ? "1" : "0"));
+    visible_ = visible;
+    if (child_) ShowWindow(child_, visible ? SW_SHOWNA : SW_HIDE);
     return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE View::put_Bounds(RECT r) {
     record(tag("bounds") + " " + std::to_string(r.right - r.left) + "x" +
-           std::to_string(r.bottom - r.top));
+           std::to_string(r.bottom - r.top) + " at=" + std::to_string(r.left) + "," +
+           std::to_string(r.top));
+    place_child(r);
     return S_OK;
+}
+
+namespace {
+
+// Grey, so a picture shows where the view lies inside its frame.
+LRESULT CALLBACK child_procedure(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        HBRUSH brush = CreateSolidBrush(RGB(0x3a, 0x3a, 0x44));
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0xe4, 0xe4, 0xe7));
+        DrawTextW(dc, L"web view (stand-in)", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+} // namespace
+
+void View::place_child(const RECT& r) {
+    if (closed_) return;
+    if (!child_) {
+        static const bool registered = [] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = child_procedure;
+            wc.lpszClassName = L"NorvaneStandInView";
+            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            return RegisterClassW(&wc) != 0;
+        }();
+        (void)registered;
+        child_ = CreateWindowExW(0, L"NorvaneStandInView", L"", WS_CHILD | WS_CLIPSIBLINGS, r.left,
+                                 r.top, r.right - r.left, r.bottom - r.top, parent_, nullptr,
+                                 nullptr, nullptr);
+        if (child_ && visible_) ShowWindow(child_, SW_SHOWNA);
+        return;
+    }
+    SetWindowPos(child_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HRESULT STDMETHODCALLTYPE View::get_CoreWebView2(ICoreWebView2** view) {
@@ -281,6 +352,8 @@ HRESULT STDMETHODCALLTYPE View::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) {
 
 HRESULT STDMETHODCALLTYPE View::Close() {
     closed_ = true;
+    if (child_ && IsWindow(child_)) DestroyWindow(child_);
+    child_ = nullptr;
     record(tag("closed"));
     return S_OK;
 }
@@ -308,15 +381,50 @@ HRESULT STDMETHODCALLTYPE View::Navigate(LPCWSTR uri) {
     Com<View> self = Com<View>::share(this);
     // A navigation the app starts goes through NavigationStarting like any other.
     later([self, target] {
-        if (self->page_navigates(utf8(target))) {
-            self->source_ = target;
-            record(self->tag("loaded") + " " + utf8(target));
-            Com<NavigationDone> done = Com<NavigationDone>::adopt(new NavigationDone());
-            for (auto& h : self->completed_)
-                h->Invoke(self.get(), done.get());
-        }
+        if (self->page_navigates(utf8(target))) self->complete(target);
     });
     return S_OK;
+}
+
+void View::complete(const std::wstring& target) {
+    if (closed_) return;
+    source_ = target;
+    record(tag("loaded") + " " + utf8(target));
+    Com<NavigationDone> done = Com<NavigationDone>::adopt(new NavigationDone());
+    for (auto& h : completed_)
+        h->Invoke(this, done.get());
+}
+
+HRESULT STDMETHODCALLTYPE View::Reload() {
+    if (closed_) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    record(tag("reload") + " " + utf8(source_));
+    Com<View> self = Com<View>::share(this);
+    // A reload is a navigation to the same page.
+    later([self] {
+        if (self->page_navigates(utf8(self->source_))) self->complete(self->source_);
+    });
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE View::add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
+                                                  EventRegistrationToken* token) {
+    return subscribe(failed_, h, token);
+}
+
+void View::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    record(tag("process-failed") + " kind=" + std::to_string(kind));
+    Com<ProcessFailedArgs> args = Com<ProcessFailedArgs>::adopt(new ProcessFailedArgs(kind));
+    // A copy: a handler may close this view and drop its handlers.
+    const auto handlers = failed_;
+    for (auto& h : handlers)
+        h->Invoke(this, args.get());
+}
+
+void View::lose_browser() {
+    closed_ = true;
+    // The runtime's window goes with its browser process.
+    if (child_ && IsWindow(child_)) DestroyWindow(child_);
+    child_ = nullptr;
 }
 
 HRESULT STDMETHODCALLTYPE View::add_NavigationStarting(

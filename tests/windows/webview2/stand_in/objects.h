@@ -7,7 +7,7 @@
 
 namespace standin {
 
-class Settings final : public ComObject<Settings, NotImplemented_ICoreWebView2Settings> {
+class Settings final : public ComObject<Settings, NotImplemented_ICoreWebView2Settings6> {
   public:
     explicit Settings(int index) : index_(index) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -31,6 +31,15 @@ class Settings final : public ComObject<Settings, NotImplemented_ICoreWebView2Se
     HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL v) override { return set("zoom", v); }
     HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL v) override {
         return set("error-page", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL v) override {
+        return set("browser-keys", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsPinchZoomEnabled(BOOL v) override {
+        return set("pinch-zoom", v);
+    }
+    HRESULT STDMETHODCALLTYPE put_IsSwipeNavigationEnabled(BOOL v) override {
+        return set("swipe", v);
     }
 
   private:
@@ -77,6 +86,9 @@ class View final : public ComObject<View, NotImplemented_ICoreWebView2,
                                             ICoreWebView2ExecuteScriptCompletedHandler* h) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
+    HRESULT STDMETHODCALLTYPE add_ProcessFailed(ICoreWebView2ProcessFailedEventHandler* h,
+                                                EventRegistrationToken* token) override;
+    HRESULT STDMETHODCALLTYPE Reload() override;
 
     // The page's side, played by a test.
     void page_message(const std::string& source, const std::string& text);
@@ -84,14 +96,25 @@ class View final : public ComObject<View, NotImplemented_ICoreWebView2,
     // True when the shell let the navigation go ahead.
     bool page_navigates(const std::string& uri);
     void page_opens_window(const std::string& uri);
+    // A process of the runtime failed: the view's handlers hear it.
+    void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    // The browser process is gone: the view is closed with it.
+    void lose_browser();
     HWND parent() const { return parent_; }
     int index() const { return index_; }
 
   private:
     std::string tag(const char* what) const;
+    // Loads the page as a navigation that went ahead: the shell hears it completed.
+    void complete(const std::wstring& target);
+
+    // The view's own window over its bounds, as the runtime's: it takes the mouse there.
+    void place_child(const RECT& bounds);
 
     int index_;
     HWND parent_;
+    HWND child_ = nullptr;
+    bool visible_ = false;
     Com<ICoreWebView2Environment> environment_;
     std::wstring source_;
     bool closed_ = false;
@@ -101,6 +124,7 @@ class View final : public ComObject<View, NotImplemented_ICoreWebView2,
     std::vector<Com<ICoreWebView2NewWindowRequestedEventHandler>> new_window_;
     std::vector<Com<ICoreWebView2WebMessageReceivedEventHandler>> messages_;
     std::vector<Com<ICoreWebView2WebResourceRequestedEventHandler>> resources_;
+    std::vector<Com<ICoreWebView2ProcessFailedEventHandler>> failed_;
 };
 
 } // namespace standin

@@ -90,7 +90,10 @@ void later(std::function<void()> fn) {
 
 void start_commands(std::function<void(const std::string&)> run) {
     const std::string path = variable(L"NORVANE_STANDIN_COMMANDS");
-    if (path.empty()) return;
+    // Once per process: a new environment after a browser failure reads on from here.
+    static bool started = false;
+    if (path.empty() || started) return;
+    started = true;
     window();
     // Polls the file for whole new lines; each one runs on the creating thread.
     std::thread([path, run = std::move(run)] {
