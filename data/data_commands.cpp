@@ -5,6 +5,7 @@
 #include "data/appearance.h"
 #include "data/keys.h"
 #include "data/lobby_files.h"
+#include "data/overlay_control.h"
 #include "data/overlay_state.h"
 #include "data/profile.h"
 
@@ -16,6 +17,7 @@ void register_data_commands(CommandTable& table) {
     register_keys_commands(table);
     register_appearance_commands(table);
     register_overlay_commands(table);
+    register_overlay_log_commands(table);
     register_profile_commands(table);
 }
 

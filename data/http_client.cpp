@@ -204,6 +204,9 @@ std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& req
     }
     if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    curl_header* retry = nullptr;
+    if (curl_easy_header(curl, "Retry-After", 0, CURLH_HEADER, -1, &retry) == CURLHE_OK && retry)
+        response.retry_after = retry->value;
     return response;
 }
 

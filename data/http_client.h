@@ -37,6 +37,7 @@ struct HttpRequest {
 struct HttpResponse {
     long status = 0;
     std::string body;
+    std::string retry_after; // the Retry-After header of the final answer; empty without one
 };
 
 class HttpClient {

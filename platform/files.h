@@ -24,6 +24,34 @@ std::string error_code_text(const std::error_code& ec);
 std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& file,
                                                           size_t limit);
 
+// Bytes of a regular file from `offset` on, at most `max_bytes` of them, and the file's size
+// when it was opened. Never waits on a special file; the file stays open only for the call, so
+// a writer may replace or delete it at any time (the game rotates its log at start).
+struct FileSlice {
+    std::string bytes;
+    uint64_t size = 0;
+};
+std::expected<FileSlice, std::string> read_file_slice(const std::filesystem::path& file,
+                                                      uint64_t offset, size_t max_bytes);
+
+// Wakes a follower when something in a file's folder changes (inotify, change notifications),
+// so it need not poll fast. Without a way to watch (the folder is missing), waits just time out.
+class FolderWatch {
+  public:
+    explicit FolderWatch(const std::filesystem::path& file);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    // Waits until a change or the time limit; true on a change. Starts watching when the
+    // folder has appeared since.
+    bool wait(unsigned milliseconds);
+
+  private:
+    std::filesystem::path folder_;
+    intptr_t handle_ = -1;
+    intptr_t watch_ = -1;
+};
+
 // Creates `file` (it must not exist yet), writes the whole text and flushes it to the disk
 // before returning. `mode` holds POSIX-style permission bits (0600 keeps others out); systems
 // without them may ignore it. A failure leaves no file behind.

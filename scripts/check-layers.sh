@@ -21,7 +21,7 @@ SYSTEM_HEADER = re.compile(
     r"sched|glob|fnmatch|libgen|execinfo|ucontext|netdb|ifaddrs|utime|wordexp|err|mntent|"
     r"pty|utmp|link|elf|langinfo|sys/.*|netinet/.*|arpa/.*|net/.*|linux/.*|"
     r"gtk/.*|gdk/.*|glib|glib/.*|gio/.*|gobject/.*|webkit2/.*|webkit/.*|jsc/.*|libsoup/.*|"
-    r"X11/.*|cairo|pango/.*)\.h$"
+    r"X11/.*|xcb/.*|cairo|pango/.*)\.h$"
     r"|^(windows|winsock2|ws2tcpip|shlobj|shellapi|shlwapi|knownfolders|objbase|combaseapi|"
     r"wrl|wrl/.*|webview2|webview2environmentoptions|io|direct|tlhelp32|psapi|dbghelp|"
     r"winhttp|bcrypt|wincrypt|userenv|aclapi|sddl|winternl|ntstatus|winreg|winbase|"

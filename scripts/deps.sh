@@ -9,11 +9,11 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libsodium-dev
-  libwebkit2gtk-4.1-dev webkit2gtk-driver
+  libwebkit2gtk-4.1-dev webkit2gtk-driver libxcb1-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev
   xvfb xauth chromium minisign python3 clang clang-format
-  openbox xdotool wmctrl x11-utils
+  openbox xdotool wmctrl x11-utils xcompmgr
   librsvg2-bin desktop-file-utils appstream
   fonts-wqy-microhei
   clang-19 libclang-rt-19-dev

@@ -12,6 +12,7 @@
 #include "app/registry/all_commands.h"
 #include "app/shell/backend.h"
 #include "app/shell/launch.h"
+#include "app/shell/overlay_watch.h"
 #include "app/shell/shell.h"
 #include "app/update/restart.h"
 #include "app/update/update_run.h"
@@ -19,6 +20,7 @@
 #include "core/identity.h"
 #include "core/task_pool.h"
 #include "core/update_mode.h"
+#include "data/overlay_control.h"
 #include "data/overlay_state.h"
 #include "platform/arguments.h"
 #include "platform/files.h"
@@ -69,6 +71,27 @@ void end_through_loop(int status) {
     g_main.post([status] { g_backend->quit(status); });
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Watches for Tab over the game while the overlay producer runs (main thread only).
+std::unique_ptr<OverlayWatch> g_overlay_watch;
+
+void overlay_running(bool on) {
+    g_main.post([on] {
+        g_overlay_watch.reset();
+        if (g_shell) g_shell->place_passive("overlay", std::nullopt);
+        if (!on) return;
+        g_overlay_watch = std::make_unique<OverlayWatch>(
+            [](std::optional<platform::ScreenRect> at) {
+                g_main.post([at] {
+                    if (g_shell) g_shell->place_passive("overlay", at);
+                });
+            },
+            [] {
+                const auto snapshot = overlay_state().read();
+                return snapshot ? snapshot->rows.size() : size_t{0};
+            });
+    });
 }
 
 // A second start handed over: "--update" asks the pages for an update check, anything else
@@ -154,7 +177,15 @@ int run_app(int argc, char** argv, ShellOptions options) {
 
     setup_step(shell, pool,
                args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
+    // The update run never shows the overlay.
+    if (!update_mode())
+        enable_overlay_producer(
+            overlay_running, options.overlay_origin
+                                 ? OverlayServices{*options.overlay_origin, *options.overlay_origin}
+                                 : configured_overlay_services());
     backend->run();
+    stop_overlay_producer();
+    g_overlay_watch.reset();
     // The loop only ends when the main window is gone.
     backend->quit(0);
     return 0;

@@ -12,6 +12,7 @@
 #include "app/shell/page_server.h"
 #include "app/shell/shell_options.h"
 #include "app/shell/window_config.h"
+#include "platform/desktop_watch.h"
 
 namespace norvane::shell {
 
@@ -69,6 +70,11 @@ class Backend {
     virtual void minimize(std::string_view label) = 0;
     virtual void toggle_maximize(std::string_view label) = 0;
     virtual void close(std::string_view label) = 0;
+    // Shows the window at this place above the others without taking the focus; clicks pass
+    // through it to the window below (the overlay over the game).
+    virtual void show_passive(std::string_view label, const platform::ScreenRect& at) = 0;
+    // Hides the window: unmapped, its page kept.
+    virtual void hide(std::string_view label) = 0;
     // Moves the window with the pointer once the button held since the last press moves.
     virtual void start_dragging(std::string_view label) = 0;
     // The window's icon from PNG bytes; the failure sentence when they are not a PNG image.

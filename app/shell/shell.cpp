@@ -58,6 +58,15 @@ void Shell::emit(std::string_view label, std::string_view event, const Json& pay
     }
 }
 
+void Shell::place_passive(std::string_view label, const std::optional<platform::ScreenRect>& at) {
+    if (!at) {
+        backend_.hide(label);
+        return;
+    }
+    want_page(label);
+    backend_.show_passive(label, *at);
+}
+
 void Shell::page_loaded(std::string_view label) {
     auto state = page_states_.find(label);
     if (state == page_states_.end()) return;

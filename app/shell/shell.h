@@ -37,6 +37,9 @@ class Shell final : public ShellHost {
     // has not loaded yet gets the latest payload of each event once it has; an event for that
     // window alone starts loading it.
     void emit(std::string_view label, std::string_view event, const Json& payload);
+    // Shows a window over the others without focus or clicks (its page loads if it has not), or
+    // hides it with nullopt.
+    void place_passive(std::string_view label, const std::optional<platform::ScreenRect>& at);
 
     void page_message(PageMessage message, Answer answer) override;
     std::optional<PageResponse> page_request(std::string_view address,

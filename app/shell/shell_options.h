@@ -20,6 +20,8 @@ struct ShellOptions {
     PageSource test_pages;     // empty in the app
     bool page_console = false; // page console messages on stdout (test builds only)
     std::function<void(CommandTable&)> test_commands; // extra commands (test builds only)
+    // The overlay's lookups go here instead of the build's addresses (test builds only).
+    std::optional<std::string> overlay_origin;
 };
 
 } // namespace norvane::shell

@@ -1,9 +1,11 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,17 +32,25 @@ struct Descriptor {
     }
 };
 
+// A regular file opened for reading (its descriptor), its facts in `st`.
+std::expected<int, std::string> open_regular(const std::filesystem::path& file, struct stat& st) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (d.fd < 0) return std::unexpected(error_text(errno));
+    if (::fstat(d.fd, &st) != 0) return std::unexpected(error_text(errno));
+    if (S_ISDIR(st.st_mode)) return std::unexpected(error_text(EISDIR));
+    if (!S_ISREG(st.st_mode)) return std::unexpected("not a regular file");
+    return std::exchange(d.fd, -1);
+}
+
 } // namespace
 
 std::expected<std::string, std::string> read_regular_file(const std::filesystem::path& file,
                                                           size_t limit) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (d.fd < 0) return std::unexpected(error_text(errno));
     struct stat st {};
-    if (::fstat(d.fd, &st) != 0) return std::unexpected(error_text(errno));
-    if (S_ISDIR(st.st_mode)) return std::unexpected(error_text(EISDIR));
-    if (!S_ISREG(st.st_mode)) return std::unexpected("not a regular file");
+    auto opened = open_regular(file, st);
+    if (!opened) return std::unexpected(opened.error());
+    Descriptor d{*opened};
     if (static_cast<uintmax_t>(st.st_size) > limit) return std::unexpected("the file is too large");
     std::string text;
     text.reserve(static_cast<size_t>(st.st_size));
@@ -58,6 +68,32 @@ std::expected<std::string, std::string> read_regular_file(const std::filesystem:
         text.append(buffer, static_cast<size_t>(n));
     }
     return text;
+}
+
+std::expected<FileSlice, std::string> read_file_slice(const std::filesystem::path& file,
+                                                      uint64_t offset, size_t max_bytes) {
+    struct stat st {};
+    auto opened = open_regular(file, st);
+    if (!opened) return std::unexpected(opened.error());
+    Descriptor d{*opened};
+    FileSlice slice;
+    slice.size = static_cast<uint64_t>(st.st_size);
+    if (offset >= slice.size) return slice;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(slice.size - offset, max_bytes));
+    slice.bytes.resize(want);
+    size_t got = 0;
+    while (got < want) {
+        const ssize_t n =
+            ::pread(d.fd, slice.bytes.data() + got, want - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(error_text(errno));
+        }
+        if (n == 0) break; // truncated while we read
+        got += static_cast<size_t>(n);
+    }
+    slice.bytes.resize(got);
+    return slice;
 }
 
 std::expected<void, std::string> write_new_file_synced(const std::filesystem::path& file,

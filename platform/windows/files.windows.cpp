@@ -1,6 +1,7 @@
 #include "platform/files.h"
 #include "platform/windows/wide.windows.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -69,6 +70,41 @@ std::expected<std::string, std::string> read_regular_file(const fs::path& file, 
         text.append(buffer, n);
     }
     return text;
+}
+
+std::expected<FileSlice, std::string> read_file_slice(const fs::path& file, uint64_t offset,
+                                                      size_t max_bytes) {
+    // Sharing delete and write: the game must stay free to append, rename and replace its log.
+    Handle h(::CreateFileW(file.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return std::unexpected(system_error_text(::GetLastError()));
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::unexpected("not a regular file");
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h.get(), &info))
+        return std::unexpected(system_error_text(::GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::unexpected(system_error_text(ERROR_DIRECTORY));
+    FileSlice slice;
+    slice.size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (offset >= slice.size) return slice;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(slice.size - offset, max_bytes));
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN))
+        return std::unexpected(system_error_text(::GetLastError()));
+    slice.bytes.resize(want);
+    size_t got = 0;
+    while (got < want) {
+        DWORD n = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(want - got, 1u << 30));
+        if (!::ReadFile(h.get(), slice.bytes.data() + got, chunk, &n, nullptr))
+            return std::unexpected(system_error_text(::GetLastError()));
+        if (n == 0) break;
+        got += n;
+    }
+    slice.bytes.resize(got);
+    return slice;
 }
 
 std::expected<void, std::string> write_new_file_synced(const fs::path& file, std::string_view text,

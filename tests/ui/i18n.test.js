@@ -82,9 +82,14 @@ const KEY_GROUPS = {
   ],
 };
 
-const KEYS = Object.values(KEY_GROUPS).flat();
+// The Badlion overlay's switch on the Settings page: texts of our own, beyond the 268 above.
+const OVERLAY_SETTING_KEYS = [
+  'overlayTitle', 'overlayToggle', 'overlayText', 'overlayLogFound', 'overlayLogMissing',
+  'overlayWayland', 'overlayLogPlaceholder', 'overlayLogUse',
+];
+const KEYS = [...Object.values(KEY_GROUPS).flat(), ...OVERLAY_SETTING_KEYS];
 const CODES = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];
-const PLACEHOLDERS = new Set(['name', 'n', 'v', 'ago', 'cmd']);
+const PLACEHOLDERS = new Set(['name', 'n', 'v', 'ago', 'cmd', 'path']);
 
 // Minimal page: elements carry attributes, text and nothing else.
 class FakeElement {
@@ -148,8 +153,10 @@ function load({ stored = null, language = 'en-US', storage = 'ok', elements = []
 const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
 
 test('the key list itself has 276 distinct keys', () => {
-  assert.equal(KEYS.length, 276);
-  assert.equal(new Set(KEYS).size, 276);
+  const listed = Object.values(KEY_GROUPS).flat();
+  assert.equal(listed.length, 276);
+  assert.equal(new Set(listed).size, 276);
+  assert.equal(new Set(KEYS).size, 276 + OVERLAY_SETTING_KEYS.length);
 });
 
 test('languages are listed in menu order with their own names', () => {
@@ -546,7 +553,7 @@ test('every English text is the product wording, character for character', () =>
   const free = KEYS.filter((key) => !Object.prototype.hasOwnProperty.call(ENGLISH, key));
   // Texts of our own beyond the product wording: offline profile, not-yet-known and outdated test lines.
   assert.deepEqual(free.sort(), ['accountWeb', 'checkOutdated', 'forgeLoadedUnknown', 'lunarLoadedUnknown', 'madeBy',
-    'oneclientLoadedUnknown', 'profileOffline', 'profileRetry', 'profileStale', 'profileUnknown', 'rights']);
+    'oneclientLoadedUnknown', 'profileOffline', 'profileRetry', 'profileStale', 'profileUnknown', 'rights', ...OVERLAY_SETTING_KEYS].sort());
 });
 
 test('t fills and falls back', async (t) => {

@@ -69,6 +69,8 @@ class WebView2Backend final : public Backend {
     void minimize(std::string_view label) override;
     void toggle_maximize(std::string_view label) override;
     void close(std::string_view label) override;
+    void show_passive(std::string_view label, const platform::ScreenRect& at) override;
+    void hide(std::string_view label) override;
     void start_dragging(std::string_view label) override;
     std::expected<void, std::string> set_icon(std::string_view label,
                                               std::string_view png) override;

@@ -2,7 +2,8 @@
 // WEBKIT_INSPECTOR_SERVER (set by WebKitWebDriver) lets the driver control the windows;
 // NORVANE_E2E_PAGES names a folder whose files replace built-in pages of the same path.
 // The command e2e_publish_overlay stands in for the overlay's producer: it publishes snapshots
-// of the given player names, each as "overlay-rows" to the overlay page.
+// of the given player names, each as "overlay-rows" to the overlay page. NORVANE_E2E_SERVICES
+// points the overlay's lookups at a fake service on loopback.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -62,5 +63,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path root = pages;
         options.test_pages = [root](std::string_view path) { return fixture_page(root, path); };
     }
+    // The overlay's stats and name lookups from a fake service on loopback.
+    if (const char* origin = std::getenv("NORVANE_E2E_SERVICES"); origin && *origin)
+        options.overlay_origin = origin;
     return norvane::shell::run_app(argc, argv, std::move(options));
 }

@@ -1,0 +1,59 @@
+'use strict';
+// Tab down over the game -> the overlay mapped, under Xvfb with openbox: node
+// bench/overlay/tab-bench.js [rounds=20] inside bench/overlay/run.sh. Prints the median and the
+// spread, beside the time the same X tools take to see an ordinary window map (the floor of
+// what this way of measuring can see).
+const fs = require('node:fs');
+const path = require('node:path');
+const { spawn, execFileSync } = require('node:child_process');
+const { appBinary, userFolders, start, waitFor } = require('../../tests/e2e/lib/app');
+
+const rounds = Number(process.argv[2] || 20);
+const x = (tool, args) => {
+  try { return execFileSync(tool, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }); } catch (e) { return null; }
+};
+const named = (title) => ((x('xdotool', ['search', '--name', `^${title}$`]) || '').split('\n').filter(Boolean).pop() || null);
+const mapped = (id) => /IsViewable/.test(x('xwininfo', ['-id', id]) || '');
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+async function main() {
+  const user = userFolders();
+  const log = path.join(user.env.APPDATA, '.minecraft', 'logs', 'blclient', 'minecraft', 'latest.log');
+  fs.mkdirSync(path.dirname(log), { recursive: true });
+  fs.writeFileSync(log, '[19:59:00] [Client thread/INFO]: Setting user: Steve_Mc\n');
+  fs.mkdirSync(user.data, { recursive: true });
+  fs.writeFileSync(path.join(user.data, 'app.json'), JSON.stringify({ overlay: true }));
+  const app = start(appBinary, [], user.env);
+  const game = spawn('xev', ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100'], { stdio: 'ignore', detached: true });
+  try {
+    const overlay = await waitFor(() => named('Norvane overlay'), { what: 'the overlay window' });
+    const id = await waitFor(() => named('Minecraft 1.8.9'), { what: 'the game window' });
+    x('xdotool', ['windowactivate', '--sync', id]);
+    fs.appendFileSync(log, '[20:00:00] [Client thread/INFO]: [CHAT] Alex_99 has joined (1/8)!\n');
+    const shown = [];
+    const floor = [];
+    for (let i = 0; i < rounds; i += 1) {
+      const t0 = process.hrtime.bigint();
+      x('xdotool', ['keydown', 'Tab']);
+      await waitFor(() => mapped(overlay), { every: 1, what: 'the overlay to map' });
+      shown.push(Number(process.hrtime.bigint() - t0) / 1e6);
+      x('xdotool', ['keyup', 'Tab']);
+      await waitFor(() => !mapped(overlay), { every: 5, what: 'the overlay to unmap' });
+      // The floor: mapping a window directly and seeing it with the same tools.
+      x('xdotool', ['windowunmap', '--sync', id]);
+      const t1 = process.hrtime.bigint();
+      x('xdotool', ['windowmap', id]);
+      await waitFor(() => mapped(id), { every: 1, what: 'the game to map' });
+      floor.push(Number(process.hrtime.bigint() - t1) / 1e6);
+      x('xdotool', ['windowactivate', '--sync', id]);
+    }
+    console.log(`Tab down -> overlay mapped, ${rounds} rounds: median ${median(shown).toFixed(1)} ms, min ${Math.min(...shown).toFixed(1)}, max ${Math.max(...shown).toFixed(1)}`);
+    console.log(`floor (a window mapped directly, seen the same way): median ${median(floor).toFixed(1)} ms`);
+  } finally {
+    x('xdotool', ['keyup', 'Tab']);
+    try { process.kill(-game.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+    app.stop();
+  }
+}
+
+main().then(() => process.exit(0), (e) => { console.error(e); process.exit(1); });

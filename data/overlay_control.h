@@ -1,0 +1,36 @@
+// The overlay's switch: where the game log is, and the producer running exactly while the
+// `overlay` setting is on (in the app; tools that only run commands never start it).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "data/overlay_producer.h"
+
+namespace norvane {
+
+class CommandTable;
+
+// <APPDATA>/.minecraft/logs/blclient/minecraft/latest.log, or nullopt without APPDATA.
+std::optional<std::filesystem::path> badlion_game_log();
+
+// The log the player chose on the Settings page, else Badlion's.
+std::optional<std::filesystem::path> overlay_game_log();
+
+// Called by the app once at start: from now on the producer follows the setting. `running`
+// hears true when it starts and false when it stops (on the caller's thread or the command's).
+void enable_overlay_producer(std::function<void(bool)> running,
+                             OverlayServices services = configured_overlay_services());
+
+// Starts or stops the producer after the setting or the chosen log changed; nothing before
+// enable_overlay_producer.
+void overlay_switch_changed();
+
+// Stops the producer for good (app exit).
+void stop_overlay_producer();
+
+// overlay_log, overlay_log_set.
+void register_overlay_log_commands(CommandTable& table);
+
+} // namespace norvane

@@ -1,0 +1,382 @@
+#include "data/overlay_producer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "core/crash.h"
+#include "core/text_case.h"
+#include "data/game_log.h"
+#include "data/http_client.h"
+#include "data/log_follower.h"
+#include "data/stats_client.h"
+#include "norvane/build_config.h"
+#include "platform/files.h"
+
+namespace norvane {
+
+using Clock = std::chrono::steady_clock;
+
+OverlayServices configured_overlay_services() {
+    return {config::stats_url, config::mojang_url};
+}
+
+namespace {
+
+// The wait a failed answer asks for: Retry-After in seconds when given, else our own.
+std::chrono::milliseconds wait_after(const HttpResponse* answer, std::chrono::milliseconds own) {
+    if (answer && !answer->retry_after.empty()) {
+        long seconds = 0;
+        const auto& text = answer->retry_after;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        // An HTTP date or nonsense: our own wait. A huge value is capped at ten minutes.
+        if (r.ec == std::errc() && seconds >= 0)
+            return std::chrono::seconds(std::min<long>(seconds, 600));
+    }
+    return own;
+}
+
+bool answered_well(const std::expected<HttpResponse, std::string>& answer) {
+    return answer && answer->status >= 200 && answer->status < 300;
+}
+
+std::optional<double> number(const Json& object, const char* member) {
+    if (!object.is_object()) return std::nullopt;
+    const auto it = object.find(member);
+    if (it == object.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+int64_t whole(const Json& object, const char* member) {
+    const auto value = number(object, member);
+    return value && std::isfinite(*value) ? std::llround(*value) : 0;
+}
+
+std::optional<std::string> text_member(const Json& stats, const Json& entry, const char* member) {
+    for (const Json* from : {&stats, &entry}) {
+        if (!from->is_object()) continue;
+        const auto it = from->find(member);
+        if (it != from->end() && it->is_string() && !it->get<std::string>().empty())
+            return it->get<std::string>();
+    }
+    return std::nullopt;
+}
+
+// An "ok" row from a stats entry; the entry is kept whole for its rank and cheater tag.
+void fill_row(OverlayRow& row, const Json& entry) {
+    const Json& stats = entry.contains("stats") ? entry["stats"] : entry;
+    row.status = "ok";
+    row.star = whole(stats, "star");
+    row.fkdr = number(stats, "fkdr").value_or(0);
+    row.wlr = number(stats, "wlr").value_or(0);
+    if (auto ws = number(stats, "winstreak"); ws && std::isfinite(*ws))
+        row.winstreak = std::llround(*ws);
+    row.finals = whole(stats, "finalKills");
+    row.wins = whole(stats, "wins");
+    row.rank = text_member(stats, entry, "rank");
+    row.cheater = text_member(stats, entry, "cheater");
+}
+
+// Own row first, then known stats by star (highest first), then nicks and errors, then rows
+// still loading; names break ties so rows never swap places between snapshots.
+int rank_of(const OverlayRow& row) {
+    if (row.me) return 0;
+    if (row.status == "ok") return 1;
+    if (row.status == "nick") return 2;
+    if (row.status == "error") return 3;
+    return 4;
+}
+
+bool display_order(const OverlayRow& a, const OverlayRow& b) {
+    if (rank_of(a) != rank_of(b)) return rank_of(a) < rank_of(b);
+    if (rank_of(a) == 1 && a.star != b.star) return a.star > b.star;
+    return lower_ascii(a.name) < lower_ascii(b.name);
+}
+
+} // namespace
+
+struct OverlayProducer::Impl {
+    Impl(std::filesystem::path log, OverlayServices services, Publish publish, OverlayTiming timing)
+        : follower(std::move(log)), services(std::move(services)), publish(std::move(publish)),
+          timing(timing), client(HttpClient::create_or_fallback({timing.timeout, app_user_agent})) {
+    }
+
+    // What a name is known as.
+    struct Account {
+        std::optional<std::string> uuid; // nullopt: no account has this name
+        Clock::time_point at;
+    };
+    struct Stats {
+        Json entry;
+        Clock::time_point at;
+    };
+
+    LogFollower follower; // reader thread only
+    const OverlayServices services;
+    const Publish publish;
+    const OverlayTiming timing;
+    const HttpClient client;
+
+    std::mutex mutex; // everything below
+    std::condition_variable_any wake_fetcher;
+    Lobby lobby;
+    bool log_found = false;
+    std::map<std::string, Account> accounts;         // lower-cased name
+    std::map<std::string, Stats> stats;              // UUID
+    std::map<std::string, Clock::time_point> failed; // lower-cased name -> next try
+    std::optional<Json> last_published;
+
+    std::mutex publish_order; // snapshots leave in the order they were built
+    Clock::time_point next_request = Clock::now();
+
+    OverlaySnapshot snapshot_locked() const {
+        OverlaySnapshot out;
+        out.logFound = log_found;
+        out.hiddenNames = lobby.hidden_names();
+        const auto own = lobby.own_name() ? lower_ascii(*lobby.own_name()) : std::string();
+        for (const auto& name : lobby.names()) {
+            const auto key = lower_ascii(name);
+            OverlayRow row;
+            row.name = name;
+            row.me = key == own;
+            const auto account = accounts.find(key);
+            const bool failing = failed.contains(key);
+            if (account != accounts.end() && !account->second.uuid) {
+                row.status = "nick";
+            } else if (const auto s = account == accounts.end() ? stats.end()
+                                                                : stats.find(*account->second.uuid);
+                       s != stats.end()) {
+                fill_row(row, s->second.entry);
+            } else {
+                row.status = failing ? "error" : "loading";
+            }
+            out.rows.push_back(std::move(row));
+        }
+        std::ranges::stable_sort(out.rows, display_order);
+        return out;
+    }
+
+    // Builds and sends a snapshot when it differs from the last one sent.
+    void publish_if_changed(std::stop_token stop) {
+        std::lock_guard order(publish_order);
+        OverlaySnapshot next;
+        {
+            std::lock_guard lock(mutex);
+            next = snapshot_locked();
+            Json json = overlay_snapshot_json(next);
+            if (last_published == json) return;
+            last_published = std::move(json);
+        }
+        if (!stop.stop_requested()) publish(std::move(next));
+    }
+
+    void read_loop(std::stop_token stop) {
+        set_thread_name("overlay-log");
+        // Woken by the system when the log's folder changes; the poll is the fallback.
+        platform::FolderWatch watch(follower.file());
+        bool first = true;
+        while (!stop.stop_requested()) {
+            auto step = follower.poll();
+            bool changed = first;
+            first = false;
+            {
+                std::lock_guard lock(mutex);
+                if (log_found != step.found) log_found = step.found, changed = true;
+                if (step.new_file && !step.lines.empty() && !lobby.names().empty()) {
+                    // The game restarted: whoever was there is gone.
+                    changed |= lobby.apply({LogEventKind::ServerChange, {}, 0});
+                }
+                for (const auto& line : step.head_lines)
+                    if (auto event = parse_log_line(line);
+                        event && event->kind == LogEventKind::OwnName)
+                        changed |= lobby.apply(*event);
+                for (const auto& line : step.lines)
+                    if (auto event = parse_log_line(line)) changed |= lobby.apply(*event);
+            }
+            if (changed) {
+                wake_fetcher.notify_all();
+                publish_if_changed(stop);
+            }
+            if (step.more) continue; // a burst: the next slice at once
+            watch.wait(static_cast<unsigned>(timing.poll.count()));
+        }
+    }
+
+    // Waits for the request rate; false when stopped meanwhile.
+    bool wait_turn(std::stop_token stop) {
+        std::mutex m;
+        std::condition_variable_any cv;
+        std::unique_lock lock(m);
+        cv.wait_until(lock, stop, next_request, [] { return false; });
+        next_request = std::max(next_request, Clock::now()) + timing.request_gap;
+        return !stop.stop_requested();
+    }
+
+    void fail_locked(const std::vector<std::string>& keys, std::chrono::milliseconds wait) {
+        const auto until = Clock::now() + wait;
+        for (const auto& key : keys)
+            failed[key] = until;
+    }
+
+    // Names of the lobby that need a lookup, and UUIDs that need stats, right now.
+    struct Work {
+        std::vector<std::string> names;                         // as the lobby spells them
+        std::vector<std::pair<std::string, std::string>> uuids; // UUID, lower-cased name
+        std::optional<Clock::time_point> next;                  // the earliest retry still waiting
+    };
+    Work work_locked() const {
+        Work w;
+        const auto now = Clock::now();
+        std::set<std::string> seen;
+        for (const auto& name : lobby.names()) {
+            const auto key = lower_ascii(name);
+            if (!seen.insert(key).second) continue;
+            if (auto f = failed.find(key); f != failed.end() && f->second > now) {
+                w.next = w.next ? std::min(*w.next, f->second) : f->second;
+                continue;
+            }
+            const auto account = accounts.find(key);
+            if (account == accounts.end()) {
+                w.names.push_back(name);
+                continue;
+            }
+            if (!account->second.uuid) continue;
+            const auto s = stats.find(*account->second.uuid);
+            if (s == stats.end() || now - s->second.at >= timing.reuse)
+                w.uuids.emplace_back(*account->second.uuid, key);
+        }
+        return w;
+    }
+
+    void look_up_names(std::stop_token stop, const std::vector<std::string>& names) {
+        for (size_t i = 0; i < names.size() && !stop.stop_requested(); i += names_per_lookup) {
+            const std::vector<std::string> batch(
+                names.begin() + i, names.begin() + std::min(names.size(), i + names_per_lookup));
+            if (!wait_turn(stop)) return;
+            HttpRequest request;
+            request.method = "POST";
+            request.url = services.mojang + "/profiles/minecraft";
+            request.headers = {"Content-Type: application/json"};
+            request.body = dump_compact(Json(batch));
+            const auto answer = client.send(request);
+            const auto found =
+                answered_well(answer) ? parse_json_bounded(answer->body) : std::nullopt;
+            std::vector<std::string> keys;
+            for (const auto& name : batch)
+                keys.push_back(lower_ascii(name));
+            std::lock_guard lock(mutex);
+            if (!found || !found->is_array()) {
+                // Rate limits and outages are failures, never "no account".
+                fail_locked(keys, wait_after(answer ? &*answer : nullptr, timing.retry));
+                continue;
+            }
+            const auto now = Clock::now();
+            for (const auto& key : keys)
+                accounts[key] = {std::nullopt, now}, failed.erase(key);
+            for (const auto& profile : *found) {
+                if (!profile.is_object() || !profile.contains("id") || !profile.contains("name") ||
+                    !profile["id"].is_string() || !profile["name"].is_string())
+                    continue;
+                const auto key = lower_ascii(profile["name"].get<std::string>());
+                if (std::ranges::find(keys, key) != keys.end())
+                    accounts[key] = {profile["id"].get<std::string>(), now};
+            }
+        }
+    }
+
+    void fetch_stats(std::stop_token stop,
+                     const std::vector<std::pair<std::string, std::string>>& uuids) {
+        if (uuids.empty() || !wait_turn(stop)) return;
+        Json list = Json::array();
+        for (const auto& [uuid, key] : uuids)
+            list.push_back(uuid);
+        HttpRequest request;
+        request.method = "POST";
+        request.url = services.stats + "/v1/players";
+        request.headers = {client_header, "Content-Type: application/json"};
+        Json body = Json::object();
+        body["uuids"] = std::move(list);
+        request.body = dump_compact(body);
+        const auto answer = client.send(request);
+        const auto parsed = answered_well(answer) ? parse_json_bounded(answer->body) : std::nullopt;
+        std::lock_guard lock(mutex);
+        const auto now = Clock::now();
+        const Json* players = nullptr;
+        if (parsed && parsed->is_object() && parsed->contains("players") &&
+            (*parsed)["players"].is_object())
+            players = &(*parsed)["players"];
+        for (const auto& [uuid, key] : uuids) {
+            const auto entry = players ? players->find(uuid) : Json::const_iterator();
+            const bool ok = players && entry != players->end() && entry->is_object() &&
+                            entry->value("status", Json()) == "ok" && entry->contains("stats") &&
+                            (*entry)["stats"].is_object();
+            if (ok) {
+                stats[uuid] = {*entry, now};
+                failed.erase(key);
+            } else if (!stats.contains(uuid)) {
+                fail_locked({key}, wait_after(answer ? &*answer : nullptr, timing.retry));
+            }
+        }
+    }
+
+    void fetch_loop(std::stop_token stop) {
+        set_thread_name("overlay-stats");
+        while (!stop.stop_requested()) {
+            Work w;
+            {
+                std::unique_lock lock(mutex);
+                wake_fetcher.wait(lock, stop, [&] {
+                    w = work_locked();
+                    return !w.names.empty() || !w.uuids.empty() || w.next;
+                });
+                if (stop.stop_requested()) return;
+                if (w.names.empty() && w.uuids.empty()) {
+                    // Only retries ahead: sleep until the first, or until the lobby changes.
+                    wake_fetcher.wait_until(lock, stop, *w.next, [&] {
+                        const Work again = work_locked();
+                        return !again.names.empty() || !again.uuids.empty();
+                    });
+                    continue;
+                }
+            }
+            publish_if_changed(stop); // new rows show as "loading" meanwhile
+            look_up_names(stop, w.names);
+            publish_if_changed(stop);
+            Work after;
+            {
+                std::lock_guard lock(mutex);
+                after = work_locked();
+            }
+            fetch_stats(stop, after.uuids);
+            publish_if_changed(stop);
+        }
+    }
+
+    std::jthread reader;
+    std::jthread fetcher;
+};
+
+OverlayProducer::OverlayProducer(std::filesystem::path log, OverlayServices services,
+                                 Publish publish, OverlayTiming timing)
+    : impl_(
+          std::make_shared<Impl>(std::move(log), std::move(services), std::move(publish), timing)) {
+    impl_->reader = std::jthread([impl = impl_.get()](std::stop_token s) { impl->read_loop(s); });
+    impl_->fetcher = std::jthread([impl = impl_.get()](std::stop_token s) { impl->fetch_loop(s); });
+}
+
+OverlayProducer::~OverlayProducer() {
+    impl_->reader.request_stop();
+    impl_->fetcher.request_stop();
+    impl_->reader.join();
+    impl_->fetcher.join();
+}
+
+} // namespace norvane

@@ -1,0 +1,305 @@
+#include "data/overlay_producer.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "core/command_table.h"
+#include "core/text_case.h"
+#include "data/app_settings.h"
+#include "data/overlay_control.h"
+#include "tests/fixtures/loopback_server.h"
+#include "tests/support/temp_env.h"
+
+using namespace norvane;
+using norvane::test::LoopbackServer;
+using norvane::test::Reply;
+using norvane::test::SeenRequest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto patience = std::chrono::seconds(60);
+
+std::string uuid_of(const std::string& name) {
+    return "u" + lower_ascii(name);
+}
+
+std::string join(const std::string& name, int n) {
+    return "[20:00:00] [Client thread/INFO]: [CHAT] " + name + " has joined (" + std::to_string(n) +
+           "/16)!\n";
+}
+
+// The profile lookup and the stats service on one loopback server. Names starting with "Nick"
+// have no account; a player's star is the length of the name.
+struct FakeServices {
+    std::mutex mutex;
+    std::vector<Reply> lookup_failures; // answered first, one per request
+    std::vector<Reply> stats_failures;
+
+    Reply answer(const SeenRequest& r) {
+        std::lock_guard lock(mutex);
+        if (r.path == "/profiles/minecraft") {
+            if (!lookup_failures.empty()) return take(lookup_failures);
+            Json out = Json::array();
+            for (const auto& name : Json::parse(r.body))
+                if (!name.get<std::string>().starts_with("Nick"))
+                    out.push_back({{"id", uuid_of(name)}, {"name", name}});
+            return Reply{200, out.dump()};
+        }
+        if (r.path == "/v1/players") {
+            if (!stats_failures.empty()) return take(stats_failures);
+            Json players = Json::object();
+            const Json asked = Json::parse(r.body);
+            for (const auto& uuid : asked["uuids"]) {
+                const auto id = uuid.get<std::string>();
+                players[id] = {{"status", "ok"},
+                               {"stats",
+                                {{"star", static_cast<int>(id.size()) - 1},
+                                 {"fkdr", 1.5},
+                                 {"wlr", 0.5},
+                                 {"winstreak", nullptr},
+                                 {"finalKills", 10},
+                                 {"wins", 4},
+                                 {"rank", "MVP+"}}}};
+            }
+            return Reply{200, Json{{"players", players}}.dump()};
+        }
+        return Reply{404, ""};
+    }
+    static Reply take(std::vector<Reply>& list) {
+        Reply r = list.front();
+        list.erase(list.begin());
+        return r;
+    }
+};
+
+// Collects the published snapshots and waits for the next one, in order, that passes a test.
+struct Published {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<OverlaySnapshot> all;
+    size_t next = 0; // snapshots before this one were looked at by an earlier wait
+
+    void add(OverlaySnapshot s) {
+        std::lock_guard lock(mutex);
+        all.push_back(std::move(s));
+        changed.notify_all();
+    }
+    template <typename Test> std::optional<OverlaySnapshot> wait_for(Test test) {
+        std::unique_lock lock(mutex);
+        std::optional<OverlaySnapshot> found;
+        changed.wait_for(lock, patience, [&] {
+            for (; next < all.size(); ++next)
+                if (test(all[next])) {
+                    found = all[next++];
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+};
+
+bool settled(const OverlaySnapshot& s, size_t rows) {
+    if (s.rows.size() != rows) return false;
+    for (const auto& row : s.rows)
+        if (row.status == "loading") return false;
+    return true;
+}
+
+class OverlayProducerTest : public norvane::test::TempEnvTest {
+  protected:
+    void SetUp() override {
+        TempEnvTest::SetUp();
+        log = roaming / ".minecraft" / "logs" / "blclient" / "minecraft" / "latest.log";
+        norvane::test::write_text(log,
+                                  "[19:59:00] [Client thread/INFO]: Setting user: Me_Player\n");
+    }
+    void append(const std::string& text) {
+        std::ofstream(log, std::ios::binary | std::ios::app) << text;
+    }
+    OverlayTiming fast() const {
+        OverlayTiming t;
+        t.poll = std::chrono::milliseconds(20);
+        t.retry = std::chrono::milliseconds(1000);
+        t.request_gap = std::chrono::milliseconds(5);
+        return t;
+    }
+    // Following from the end of the log once the first snapshot is out.
+    std::unique_ptr<OverlayProducer> start() {
+        auto producer = std::make_unique<OverlayProducer>(
+            log, OverlayServices{server.origin(), server.origin()},
+            [this](OverlaySnapshot s) { published.add(std::move(s)); }, fast());
+        EXPECT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
+        return producer;
+    }
+    size_t count(const std::string& path) {
+        size_t n = 0;
+        for (const auto& r : server.requests())
+            n += r.path == path;
+        return n;
+    }
+
+    fs::path log;
+    FakeServices services;
+    LoopbackServer server{[this](const SeenRequest& r) { return services.answer(r); }};
+    Published published;
+};
+
+TEST_F(OverlayProducerTest, ASixteenPlayerLobbyCostsTwoLookupsAndOneStatsRequest) {
+    auto producer = start();
+    std::string lines = "[20:00:00] [Client thread/INFO]: [CHAT] Sending you to mini12A!\n";
+    std::vector<std::string> names = {"Me_Player", "Nick_One"};
+    for (int i = 0; names.size() < 16; ++i)
+        names.push_back("Player" + std::string(i % 5, 'x') + std::to_string(i));
+    for (size_t i = 0; i < names.size(); ++i)
+        lines += join(names[i], static_cast<int>(i + 1));
+    append(lines);
+
+    auto found = published.wait_for([](const OverlaySnapshot& s) { return settled(s, 16); });
+    ASSERT_TRUE(found);
+    auto s = *found;
+    EXPECT_EQ(count("/profiles/minecraft"), 2u) << "10 names per lookup";
+    EXPECT_EQ(count("/v1/players"), 1u) << "every account in one stats request";
+    for (const auto& r : server.requests()) {
+        if (r.path == "/v1/players") EXPECT_EQ(Json::parse(r.body)["uuids"].size(), 15u);
+    }
+    // Own row first, then by star, highest first; the nick after the known ones.
+    ASSERT_EQ(s.rows.size(), 16u);
+    EXPECT_EQ(s.rows[0].name, "Me_Player");
+    EXPECT_TRUE(s.rows[0].me);
+    EXPECT_EQ(s.rows[0].status, "ok");
+    EXPECT_EQ(s.rows.back().name, "Nick_One");
+    EXPECT_EQ(s.rows.back().status, "nick");
+    for (size_t i = 2; i + 1 < s.rows.size(); ++i)
+        EXPECT_GE(s.rows[i - 1].star, s.rows[i].star) << i;
+    EXPECT_EQ(s.rows[1].rank, "MVP+");
+    EXPECT_EQ(s.rows[1].finals, 10);
+    EXPECT_FALSE(s.rows[1].winstreak.has_value());
+
+    // A new server, then "/who" filling it again: all from what this run already knows.
+    append("[20:01:00] [Client thread/INFO]: [CHAT] Sending you to mini13B!\n");
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.rows.empty(); }));
+    std::string who = "[20:01:30] [Client thread/INFO]: [CHAT] ONLINE: ";
+    for (size_t i = 0; i < names.size(); ++i)
+        who += (i ? ", " : "") + names[i];
+    append(who + "\n");
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 16); }));
+    append(join("Late_Comer", 16));
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 17); }));
+    EXPECT_EQ(count("/profiles/minecraft"), 3u);
+    EXPECT_EQ(count("/v1/players"), 2u);
+}
+
+// A service that is rate limited or failing: "error", never "nick", then asked again.
+struct FailureCase {
+    const char* label;
+    bool lookup; // the profile lookup fails, else the stats service
+    Reply reply;
+};
+
+class OverlayFailureTest : public OverlayProducerTest,
+                           public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(OverlayFailureTest, IsAnErrorThenFetchedAgainAfterTheWait) {
+    const auto& c = GetParam();
+    (c.lookup ? services.lookup_failures : services.stats_failures).push_back(c.reply);
+    auto producer = start();
+    append(join("Steve_Mc", 1));
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) {
+        return s.rows.size() == 1 && s.rows[0].status == "error";
+    }));
+    const auto ok = published.wait_for(
+        [](const OverlaySnapshot& s) { return s.rows.size() == 1 && s.rows[0].status == "ok"; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->rows[0].star, static_cast<int64_t>(uuid_of("Steve_Mc").size()) - 1);
+    {
+        std::lock_guard lock(published.mutex);
+        for (const auto& s : published.all)
+            for (const auto& row : s.rows)
+                EXPECT_NE(row.status, "nick");
+    }
+    EXPECT_EQ(count(c.lookup ? "/profiles/minecraft" : "/v1/players"), 2u);
+    EXPECT_EQ(count(c.lookup ? "/v1/players" : "/profiles/minecraft"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, OverlayFailureTest,
+    ::testing::Values(
+        FailureCase{"lookup_rate_limited", true, Reply{429, "", "text/plain", {"Retry-After: 1"}}},
+        FailureCase{"stats_rate_limited", false,
+                    Reply{429, R"({"players":{}})", "application/json", {"Retry-After: 1"}}},
+        FailureCase{"stats_rate_limited_without_wait", false, Reply{429, ""}},
+        FailureCase{"stats_server_error", false, Reply{503, "busy"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(OverlayProducerTest, ANameWithoutAccountIsANickAndCostsNoStatsRequest) {
+    auto producer = start();
+    append(join("Nick_Name", 1));
+    auto s = published.wait_for([](const OverlaySnapshot& s) { return settled(s, 1); });
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->rows[0].status, "nick");
+    EXPECT_EQ(count("/profiles/minecraft"), 1u);
+    EXPECT_EQ(count("/v1/players"), 0u);
+}
+
+TEST_F(OverlayProducerTest, TheSwitchStartsAndStopsTheProducerAtOnce) {
+    CommandTable table;
+    register_app_settings_commands(table);
+    std::mutex m;
+    std::vector<bool> running;
+    enable_overlay_producer(
+        [&](bool on) {
+            std::lock_guard lock(m);
+            running.push_back(on);
+        },
+        OverlayServices{server.origin(), server.origin()});
+    // What the page would get, read back into rows.
+    set_overlay_emitter([this](const Json& payload) {
+        if (payload.is_null()) return;
+        OverlaySnapshot s;
+        s.logFound = payload["logFound"].get<bool>();
+        for (const auto& row : payload["rows"]) {
+            OverlayRow r;
+            r.name = row["name"].get<std::string>();
+            r.status = row["status"].get<std::string>();
+            s.rows.push_back(r);
+        }
+        published.add(s);
+    });
+    const auto set_switch = [&](bool on) {
+        auto call = table.prepare("overlay_set", Json{{"on", on}});
+        return call && call->run().has_value();
+    };
+    // Off (the default): nothing runs, nothing is published.
+    EXPECT_TRUE(running.empty());
+    EXPECT_FALSE(overlay_state().read());
+
+    ASSERT_TRUE(set_switch(true));
+    EXPECT_EQ(running, (std::vector<bool>{true}));
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
+    append(join("First_One", 1));
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 1); }));
+
+    ASSERT_TRUE(set_switch(false));
+    EXPECT_EQ(running, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(overlay_state().read()) << "off empties the overlay";
+    // Joins while off are never read nor looked up.
+    append(join("While_Off", 2));
+
+    ASSERT_TRUE(set_switch(true));
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
+    append(join("Back_Again", 3));
+    EXPECT_TRUE(published.wait_for([](const OverlaySnapshot& s) {
+        return s.rows.size() == 1 && s.rows[0].name == "Back_Again" && s.rows[0].status == "ok";
+    }));
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.body.find("While_Off"), std::string::npos);
+    stop_overlay_producer();
+    set_overlay_emitter(nullptr);
+}
+
+} // namespace
