@@ -3,7 +3,6 @@
 #include "core/command_table.h"
 #include "core/data_folder.h"
 #include "core/json.h"
-#include "data/overlay_control.h"
 
 namespace norvane {
 
@@ -95,17 +94,6 @@ void register_app_settings_commands(CommandTable& table) {
             const bool on = a.flag("on");
             return null_or_failure(
                 update_app_settings([&](AppSettings& s) { s.manualUpdates = !on; }));
-        }));
-    table.add(sync_command("overlay_get", {}, [](const Args&) -> CommandResult {
-        return Json(load_app_settings().overlay);
-    }));
-    table.add(
-        sync_command("overlay_set", {{"on", ArgType::Bool}}, [](const Args& a) -> CommandResult {
-            const bool on = a.flag("on");
-            auto saved = update_app_settings([&](AppSettings& s) { s.overlay = on; });
-            // At once: the producer starts or stops with the answer.
-            if (saved) overlay_switch_changed();
-            return null_or_failure(saved);
         }));
 }
 

@@ -17,7 +17,7 @@ void register_data_commands(CommandTable& table) {
     register_keys_commands(table);
     register_appearance_commands(table);
     register_overlay_commands(table);
-    register_overlay_log_commands(table);
+    register_overlay_switch_commands(table);
     register_profile_commands(table);
 }
 

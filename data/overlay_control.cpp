@@ -133,7 +133,18 @@ void stop_overlay_producer() {
     old.reset();
 }
 
-void register_overlay_log_commands(CommandTable& table) {
+void register_overlay_switch_commands(CommandTable& table) {
+    table.add(sync_command("overlay_get", {}, [](const Args&) -> CommandResult {
+        return Json(load_app_settings().overlay);
+    }));
+    table.add(
+        sync_command("overlay_set", {{"on", ArgType::Bool}}, [](const Args& a) -> CommandResult {
+            const bool on = a.flag("on");
+            auto saved = update_app_settings([&](AppSettings& s) { s.overlay = on; });
+            // At once: the producer starts or stops with the answer.
+            if (saved) overlay_switch_changed();
+            return null_or_failure(saved);
+        }));
     table.add(sync_command("overlay_log", {}, [](const Args&) -> CommandResult {
         const auto log = overlay_game_log();
         Json out = Json::object();

@@ -30,7 +30,7 @@ void overlay_switch_changed();
 // Stops the producer for good (app exit).
 void stop_overlay_producer();
 
-// overlay_log, overlay_log_set.
-void register_overlay_log_commands(CommandTable& table);
+// overlay_get, overlay_set, overlay_log, overlay_log_set.
+void register_overlay_switch_commands(CommandTable& table);
 
 } // namespace norvane

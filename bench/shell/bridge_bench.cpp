@@ -30,6 +30,8 @@ class NoWindows final : public Backend {
     void toggle_maximize(std::string_view) override {}
     void close(std::string_view) override {}
     void start_dragging(std::string_view) override {}
+    void show_passive(std::string_view, const norvane::platform::ScreenRect&) override {}
+    void hide(std::string_view) override {}
     std::expected<void, std::string> set_icon(std::string_view, std::string_view) override {
         return {};
     }

@@ -60,7 +60,7 @@ class XcbWatch final : public DesktopWatch {
     xcb_atom_t atom(const char* name) {
         Reply<xcb_intern_atom_reply_t> r{xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr)};
-        return r ? r->atom : XCB_ATOM_NONE;
+        return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     std::vector<xcb_keycode_t> keycodes_of(xcb_keysym_t keysym) {

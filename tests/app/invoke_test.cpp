@@ -68,7 +68,7 @@ struct Registered {
     std::vector<std::pair<std::string, norvane::ArgType>> args;
 };
 
-TEST(CommandRegistry, HoldsExactlyTheThirtyNineCommands) {
+TEST(CommandRegistry, HoldsExactlyTheFortyOneCommands) {
     using norvane::ArgType;
     constexpr auto Sync = norvane::Runs::Sync;
     constexpr auto Async = norvane::Runs::Async;
@@ -102,6 +102,9 @@ TEST(CommandRegistry, HoldsExactlyTheThirtyNineCommands) {
         {"overlay_get", Sync, {}},
         {"overlay_set", Sync, {{"on", ArgType::Bool}}},
         {"overlay_snapshot", Sync, {}},
+        // The overlay's game log: where it is, and the one the player chose instead.
+        {"overlay_log", Sync, {}},
+        {"overlay_log_set", Sync, {{"path", ArgType::String}}},
         {"get_channel", Sync, {}},
         {"set_channel", Sync, {{"channel", ArgType::String}}},
         {"get_auto_update", Sync, {}},
@@ -113,7 +116,7 @@ TEST(CommandRegistry, HoldsExactlyTheThirtyNineCommands) {
         {"crash_test", Sync, {}},
         {"open_link", Sync, {{"id", ArgType::String}}},
     };
-    ASSERT_EQ(expected.size(), 39u);
+    ASSERT_EQ(expected.size(), 41u);
     norvane::CommandTable table;
     norvane::register_all_commands(table); // a duplicate would end the process
     EXPECT_EQ(table.names().size(), expected.size()) << "a command the pages do not know";

@@ -4,6 +4,7 @@
 
 #include "core/command_table.h"
 #include "core/json.h"
+#include "data/overlay_control.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -17,6 +18,7 @@ class AppSettingsTest : public norvane::test::TempEnvTest {
     void SetUp() override {
         TempEnvTest::SetUp();
         register_app_settings_commands(table);
+        register_overlay_switch_commands(table);
     }
     CommandResult call(const char* name, Json args = Json::object()) {
         auto prepared = table.prepare(name, args);

@@ -165,7 +165,9 @@ TEST_F(OverlayProducerTest, ASixteenPlayerLobbyCostsTwoLookupsAndOneStatsRequest
     EXPECT_EQ(count("/profiles/minecraft"), 2u) << "10 names per lookup";
     EXPECT_EQ(count("/v1/players"), 1u) << "every account in one stats request";
     for (const auto& r : server.requests()) {
-        if (r.path == "/v1/players") EXPECT_EQ(Json::parse(r.body)["uuids"].size(), 15u);
+        if (r.path == "/v1/players") {
+            EXPECT_EQ(Json::parse(r.body)["uuids"].size(), 15u);
+        }
     }
     // Own row first, then by star, highest first; the nick after the known ones.
     ASSERT_EQ(s.rows.size(), 16u);
@@ -249,6 +251,7 @@ TEST_F(OverlayProducerTest, ANameWithoutAccountIsANickAndCostsNoStatsRequest) {
 TEST_F(OverlayProducerTest, TheSwitchStartsAndStopsTheProducerAtOnce) {
     CommandTable table;
     register_app_settings_commands(table);
+    register_overlay_switch_commands(table);
     std::mutex m;
     std::vector<bool> running;
     enable_overlay_producer(

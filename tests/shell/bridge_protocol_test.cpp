@@ -38,6 +38,10 @@ class FakeBackend final : public Backend {
     void toggle_maximize(std::string_view label) override { record("toggle_maximize", label); }
     void close(std::string_view label) override { record("close", label); }
     void start_dragging(std::string_view label) override { record("start_dragging", label); }
+    void show_passive(std::string_view label, const platform::ScreenRect&) override {
+        record("show_passive", label);
+    }
+    void hide(std::string_view label) override { record("hide", label); }
     std::expected<void, std::string> set_icon(std::string_view label,
                                               std::string_view png) override {
         record("set_icon", label);
