@@ -37,7 +37,7 @@ test('document holds the frame in order, opens on Home and loads without errors'
     const scripts = await p.page.$$eval('body > script', (s) => s.map((e) => e.getAttribute('src')));
     const firstView = ['logo-data.js', 'i18n.js', 'accent.js', 'main.js', 'clients.js', 'updates.js', 'home.js', 'intro.js'];
     const later = [
-      'setup.js', 'tags.js', 'settings.js', 'tab.js', 'live.js', 'live-scale.js', 'games.js', 'look.js', 'commands.js',
+      'setup.js', 'tags.js', 'settings.js', 'overlay-setting.js', 'tab.js', 'live.js', 'live-scale.js', 'games.js', 'look.js', 'commands.js',
       'whatsnew.js', 'tutorial.js', 'cheats.js',
     ];
     assert.deepEqual(scripts, [...firstView, ...later]);
