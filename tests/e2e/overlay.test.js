@@ -70,7 +70,7 @@ function focused(x) {
 
 // The stand-in game: xev's own window, titled like the game, printing the clicks it gets.
 async function startGame(x) {
-  const game = spawn('xev', ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100', '-event', 'button'],
+  const game = spawn('xev', ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100', '-bw', '0', '-event', 'button'],
     { env: x.env, stdio: ['ignore', 'pipe', 'ignore'], detached: true });
   let out = '';
   game.stdout.on('data', (c) => { out += c; });
@@ -137,6 +137,9 @@ for (const wm of [true, false]) {
     let game;
     try {
       const overlay = await waitFor(() => windowNamed(x, 'Norvane overlay'), { what: 'the overlay window' });
+      // The player starts the game after Norvane: its main window, shown first, must not be in front.
+      await waitFor(() => { const main = windowNamed(x, 'Norvane'); return main && info(x, main).viewable; },
+        { what: 'the main window to show' });
       game = await startGame(x);
       user.append(chat('Sending you to mini104D!') + chat('Steve_Mc has joined (1/8)!') + chat('Alex_99 has joined (2/8)!'));
       assert.equal(info(x, overlay).viewable, false, 'hidden until Tab');
@@ -176,6 +179,8 @@ test('screenshot: 16 rows of mixed statuses over a patterned game window', async
   const game = spawn('display', ['-title', 'Minecraft 1.8.9', '-geometry', '+140+100', pattern], { env: x.env, stdio: 'ignore', detached: true });
   try {
     const overlay = await waitFor(() => windowNamed(x, 'Norvane overlay'), { what: 'the overlay window' });
+    await waitFor(() => { const main = windowNamed(x, 'Norvane'); return main && info(x, main).viewable; },
+      { what: 'the main window to show' });
     const id = await waitFor(() => windowNamed(x, 'Minecraft 1.8.9'), { what: 'the game window' });
     x.run('xdotool', ['windowactivate', '--sync', id]);
     const settledNames = ['Steve_Mc', 'Technoblade', 'Dream_', 'Nick_Hidden', 'Err_Down', 'Notch', 'Jeb_', 'Dinnerbone', 'Grumm', 'Nick_Two'];
@@ -189,15 +194,19 @@ test('screenshot: 16 rows of mixed statuses over a patterned game window', async
     fs.mkdirSync(shots, { recursive: true });
     // The page draws on its own time: take pictures until two in a row are the same.
     const file = path.join(shots, 'overlay-16-rows.png');
+    fs.rmSync(file, { force: true });
     let last = null;
     await waitFor(() => {
-      x.run('import', ['-window', 'root', file]);
-      const now = fs.existsSync(file) ? fs.readFileSync(file) : null;
+      const now = x.run('import', ['-window', 'root', file]) !== null && fs.existsSync(file) ? fs.readFileSync(file) : null;
       const same = now && last && now.equals(last);
       last = now;
       return same;
     }, { what: 'a steady screenshot', every: 500 });
     assert.ok(fs.statSync(file).size > 10000);
+    // The overlay's own pixels, without the game behind.
+    const alone = path.join(shots, 'overlay-alone.png');
+    fs.rmSync(alone, { force: true });
+    assert.notEqual(x.run('import', ['-window', overlay, alone]), null, 'the overlay window can be captured');
   } finally {
     x.run('xdotool', ['keyup', 'Tab']);
     try { process.kill(-game.pid, 'SIGKILL'); } catch (e) { /* gone */ }

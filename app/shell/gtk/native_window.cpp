@@ -82,6 +82,9 @@ void on_destroy(GtkWidget*, gpointer data) {
     window->backend->window_destroyed(*window);
 }
 
+// How much of a translucent window shows: the game stays readable behind the overlay.
+constexpr double translucent_window_opacity = 0.86;
+
 GtkWidget* frame_window(const WindowConfig& config) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* gtk = GTK_WINDOW(window);
@@ -109,6 +112,10 @@ GtkWidget* frame_window(const WindowConfig& config) {
             visual && gdk_screen_is_composited(screen))
             gtk_widget_set_visual(window, visual);
         gtk_widget_set_app_paintable(window, TRUE);
+        // WebKitGTK paints a change over the frame before wherever the page is translucent
+        // (old rows would stay visible), so the page draws its panel opaque and the window
+        // is seen through as a whole (where a compositor runs).
+        gtk_widget_set_opacity(window, translucent_window_opacity);
     }
     return window;
 }
