@@ -192,7 +192,14 @@ HWND create_frame(NativeWindow& w) {
     ex_style |= c.in_taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
     if (c.always_on_top) ex_style |= WS_EX_TOPMOST;
     if (!c.focus_when_shown) ex_style |= WS_EX_NOACTIVATE;
-    if (c.transparent) ex_style |= WS_EX_LAYERED;
+    if (c.transparent) {
+        // Layered and transparent to the mouse: clicks pass to the window below (the game).
+        ex_style |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
+        // Composed by DirectComposition where the system has it: without a redirection
+        // surface, what the page leaves transparent shows the desktop.
+        w.composition = composition_device();
+        if (w.composition) ex_style |= WS_EX_NOREDIRECTIONBITMAP;
+    }
 
     HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     const UINT dpi = monitor_dpi(monitor);
@@ -215,9 +222,11 @@ HWND create_frame(NativeWindow& w) {
     HWND hwnd = CreateWindowExW(ex_style, frame_class, title.c_str(), style, x, y, width, height,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), &w);
     if (!hwnd) return nullptr;
-    if (c.transparent)
+    if (c.transparent) {
         // The page itself is see-through (the web view's background has alpha 0).
         SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+        if (w.composition && !compose_into(*w.composition, hwnd)) w.composition.reset();
+    }
     if (c.shadow) {
         // A one-pixel glass margin is enough for DWM to draw its shadow around the frameless
         // window.

@@ -151,6 +151,7 @@ void WebView2Backend::restart_runtime() {
         if (window->controller) window->controller->Close();
         window->view = {};
         window->controller = {};
+        window->composition_controller = {};
         window->scripts_in = false;
         window->view_visible = false;
     }
@@ -160,25 +161,54 @@ void WebView2Backend::restart_runtime() {
 
 void WebView2Backend::attach_view(NativeWindow& window) {
     const std::string label = window.config.label;
+    // Both kinds of controller end here: the view is set up the same way.
+    auto adopt = [this, label](HRESULT result, Com<ICoreWebView2Controller> controller) {
+        NativeWindow* w = find(label);
+        if (!w) return; // closed meanwhile
+        if (FAILED(result) || !controller) {
+            const HRESULT code = FAILED(result) ? result : E_POINTER;
+            // A runtime updated meanwhile may have removed the environment's version: a
+            // new environment uses the current one. Not for a folder held elsewhere.
+            if (classify_start_failure(code) != StartFailure::folder_busy &&
+                runtime_restarts_ < runtime_restart_limit) {
+                restart_runtime();
+                return;
+            }
+            start_failed(code, data_folder_);
+        }
+        w->controller = controller;
+        controller->get_CoreWebView2(w->view.put());
+        prepare_view(*w, environment_.get());
+    };
+    if (window.composition) {
+        if (auto composing =
+                environment_.query<ICoreWebView2Environment3>(IID_ICoreWebView2Environment3)) {
+            const auto done =
+                handler<ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler>(
+                    IID_ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler,
+                    [this, label, adopt](HRESULT result,
+                                         ICoreWebView2CompositionController* composed) {
+                        NativeWindow* w = find(label);
+                        Com<ICoreWebView2Controller> controller;
+                        if (w && SUCCEEDED(result) && composed && w->composition) {
+                            w->composition_controller =
+                                Com<ICoreWebView2CompositionController>::share(composed);
+                            composed->put_RootVisualTarget(w->composition->visual.get());
+                            w->composition->device->Commit();
+                            controller = w->composition_controller.query<ICoreWebView2Controller>(
+                                IID_ICoreWebView2Controller);
+                        }
+                        adopt(result, controller);
+                        return S_OK;
+                    });
+            composing->CreateCoreWebView2CompositionController(window.hwnd, done.get());
+            return;
+        }
+    }
     const auto done = handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-        [this, label](HRESULT result, ICoreWebView2Controller* controller) {
-            NativeWindow* w = find(label);
-            if (!w) return S_OK; // closed meanwhile
-            if (FAILED(result) || !controller) {
-                const HRESULT code = FAILED(result) ? result : E_POINTER;
-                // A runtime updated meanwhile may have removed the environment's version: a
-                // new environment uses the current one. Not for a folder held elsewhere.
-                if (classify_start_failure(code) != StartFailure::folder_busy &&
-                    runtime_restarts_ < runtime_restart_limit) {
-                    restart_runtime();
-                    return S_OK;
-                }
-                start_failed(code, data_folder_);
-            }
-            w->controller = Com<ICoreWebView2Controller>::share(controller);
-            controller->get_CoreWebView2(w->view.put());
-            prepare_view(*w, environment_.get());
+        [adopt](HRESULT result, ICoreWebView2Controller* controller) {
+            adopt(result, Com<ICoreWebView2Controller>::share(controller));
             return S_OK;
         });
     environment_->CreateCoreWebView2Controller(window.hwnd, done.get());

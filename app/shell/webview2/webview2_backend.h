@@ -12,6 +12,8 @@
 #include "app/shell/backend.h"
 #include "app/shell/webview2/com.h"
 
+#include <dcomp.h>
+
 namespace norvane::shell::webview2 {
 
 class WebView2Backend;
@@ -35,12 +37,30 @@ class WindowIcons {
     HICON small_ = nullptr;
 };
 
+// DirectComposition for a see-through window: the web view draws into `visual`, and the
+// desktop shows wherever the page is transparent (a windowed web view shows its host window).
+struct Composition {
+    Com<IDCompositionDevice> device;
+    Com<IDCompositionTarget> target;
+    Com<IDCompositionVisual> visual;
+};
+
+// A composition device, or nullptr where the system has none (wine has only stubs).
+std::unique_ptr<Composition> composition_device();
+
+// Roots the device's visual in the window (made with WS_EX_NOREDIRECTIONBITMAP); false if the
+// system refuses.
+bool compose_into(Composition& composition, HWND hwnd);
+
 // One configured window: its Win32 frame and, once the runtime is ready, its web view.
 struct NativeWindow {
     WindowConfig config;
     WebView2Backend* backend = nullptr;
     HWND hwnd = nullptr; // null once destroyed
     Com<ICoreWebView2Controller> controller;
+    // Visually hosted windows (the overlay where the system composes): both set.
+    std::unique_ptr<Composition> composition;
+    Com<ICoreWebView2CompositionController> composition_controller;
     Com<ICoreWebView2> view;
     bool page_wanted = false;  // the shell asked for the page
     bool scripts_in = false;   // the bridge is in place: the page may load
