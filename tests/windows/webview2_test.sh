@@ -113,7 +113,13 @@ check "no system frame: the page fills the window but for a 6-pixel resize strip
 check "overlay: titled Norvane overlay, 900x520, hidden" \
   grep -qE '^controller 1 title=Norvane overlay visible=0 .* size=900x520$' "$log"
 check "overlay a popup without frame" bits "$overlay_style" 0x80000000
-check "overlay topmost, tool window (no taskbar), layered, never activated" bits "$overlay_ex" 0x08080088
+check "overlay topmost, tool window (no taskbar), layered, never activated, transparent to the mouse" \
+  bits "$overlay_ex" 0x080800a8
+# wine's DirectComposition is a stub: the overlay falls back to a windowed view, and so keeps
+# its redirection surface (WS_EX_NOREDIRECTIONBITMAP is only for a composed view).
+check "no composition here: the overlay's view is windowed, its window redirected" \
+  nobits "$overlay_ex" 0x00200000
+check "and the overlay's controller is a windowed one" has "controller 1 title=Norvane overlay"
 check "developer tools off in both views" test "$(grep -c 'devtools=0' "$log")" -eq 2
 check "browser keys (reload, print, find, zoom) off in both views" \
   test "$(grep -c 'browser-keys=0' "$log")" -eq 2
