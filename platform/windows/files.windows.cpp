@@ -42,8 +42,12 @@ std::string error_code_text(const std::error_code& ec) {
     return ec.message();
 }
 
-std::expected<std::string, std::string> read_regular_file(const fs::path& file, size_t limit) {
-    // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so it can be told apart from a missing file.
+namespace {
+
+// A file on a disk opened for reading, and its size. Sharing write and delete: whoever writes
+// it (the game its log) stays free to append, rename and replace it. FILE_FLAG_BACKUP_SEMANTICS
+// lets a folder open, so it can be told apart from a missing file.
+std::expected<std::pair<Handle, uint64_t>, std::string> open_regular(const fs::path& file) {
     Handle h(::CreateFileW(file.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -55,7 +59,15 @@ std::expected<std::string, std::string> read_regular_file(const fs::path& file, 
         return std::unexpected(system_error_text(::GetLastError()));
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return std::unexpected(system_error_text(ERROR_DIRECTORY));
-    const uint64_t size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    return std::pair{std::move(h), (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow};
+}
+
+} // namespace
+
+std::expected<std::string, std::string> read_regular_file(const fs::path& file, size_t limit) {
+    auto opened = open_regular(file);
+    if (!opened) return std::unexpected(opened.error());
+    auto& [h, size] = *opened;
     if (size > limit) return std::unexpected("the file is too large");
     std::string text;
     text.reserve(static_cast<size_t>(size));
@@ -74,19 +86,11 @@ std::expected<std::string, std::string> read_regular_file(const fs::path& file, 
 
 std::expected<FileSlice, std::string> read_file_slice(const fs::path& file, uint64_t offset,
                                                       size_t max_bytes) {
-    // Sharing delete and write: the game must stay free to append, rename and replace its log.
-    Handle h(::CreateFileW(file.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!h) return std::unexpected(system_error_text(::GetLastError()));
-    if (::GetFileType(h.get()) != FILE_TYPE_DISK) return std::unexpected("not a regular file");
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(h.get(), &info))
-        return std::unexpected(system_error_text(::GetLastError()));
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return std::unexpected(system_error_text(ERROR_DIRECTORY));
+    auto opened = open_regular(file);
+    if (!opened) return std::unexpected(opened.error());
+    auto& [h, size] = *opened;
     FileSlice slice;
-    slice.size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    slice.size = size;
     if (offset >= slice.size) return slice;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(slice.size - offset, max_bytes));
     LARGE_INTEGER at{};

@@ -40,8 +40,8 @@ template <class F> bool eventually(F&& done) {
 class GameWindow {
   public:
     explicit GameWindow(const wchar_t* title) {
-        hwnd_ = CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90,
-                                800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        hwnd_ = CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 90, 800,
+                                600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         SetForegroundWindow(hwnd_);
         SetActiveWindow(hwnd_);
         pump();
