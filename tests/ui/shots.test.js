@@ -70,13 +70,22 @@ test('overlay over a dark game background', async () => {
     await p.page.evaluate(() => {
       document.documentElement.style.background = 'linear-gradient(160deg, #2d4a2a, #3b2f24 60%, #1d2733)';
     });
-    const panel = await p.page.$eval('#panel', (e) => {
-      const r = e.getBoundingClientRect();
-      return { left: r.left, right: r.right, top: r.top, w: innerWidth };
-    });
-    assert.ok(panel.right <= panel.w - 2 && panel.left >= 2, 'panel inside the window');
-    assert.ok(Math.abs(panel.left - (panel.w - panel.right)) <= 1, 'panel centred');
-    assert.ok(panel.top <= 1, 'panel at the top');
+    const place = (system) => p.page.evaluate((name) => {
+      document.documentElement.classList.remove('on-linux', 'on-windows');
+      document.documentElement.classList.add(name);
+      const r = document.getElementById('panel').getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, w: innerWidth, h: innerHeight };
+    }, system);
+    // Windows: a translucent panel centred in the see-through window, sized to the table.
+    const centred = await place('on-windows');
+    assert.ok(centred.right <= centred.w - 2 && centred.left >= 2, 'panel inside the window');
+    assert.ok(Math.abs(centred.left - (centred.w - centred.right)) <= 1, 'panel centred');
+    assert.ok(centred.top <= 1, 'panel at the top');
+    await p.screenshot('overlay-windows.png');
+    // Linux: an opaque panel filling the window (the window itself is translucent).
+    const filled = await place('on-linux');
+    assert.deepEqual([filled.left, filled.top, filled.right, filled.bottom], [0, 0, filled.w, filled.h], 'panel fills the window');
+    assert.equal(await p.page.$eval('#panel', (e) => getComputedStyle(e).backgroundColor), 'rgb(10, 10, 14)', 'opaque');
     await p.screenshot('overlay.png');
   } finally {
     await p.close();
