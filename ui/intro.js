@@ -34,7 +34,7 @@
     if (shown) return;
     shown = true;
     // Refused or failed: the shell shows it by itself after 1.5 s.
-    norvane.windowOp('show');
+    norvane.showWindow();
   }
 
   function later(fn, ms) {
@@ -280,9 +280,12 @@
 
   window.norvaneIntro = { skip, done };
 
-  // Two frames: the first one, dark splash included, is on screen before the window shows.
-  // A window that was never shown may get no frames at all (WebKitGTK), so the loaded and
-  // styled document asks too; the window's own background is already the page's dark.
+  // With the splash to play, the window shows at once (index.html loads this script in its head):
+  // nothing is painted before the style sheets are read, the window's own background is the
+  // page's dark, and the splash's first frame is that same dark, so the player sees the same.
+  if (stored('norvane.reduceMotion') !== '1') showWindow();
+  // Without it, two frames: the first one is on screen before the window shows. A window that was
+  // never shown may get no frames at all (WebKitGTK), so the loaded and styled document asks too.
   requestAnimationFrame(() => requestAnimationFrame(showWindow));
   // The show request goes out before the calls the other scripts make at DOMContentLoaded, so it
   // does not queue behind them: the window's capture listener runs before the document's.

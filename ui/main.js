@@ -2,7 +2,7 @@
 // dialogs, the start-up order and the loading of the page scripts. The scripts the first view
 // needs are in index.html after this file and register before the start at DOMContentLoaded;
 // the others (pages not shown first, the guides) are listed in index.html's template
-// "later-scripts" and loaded by the start, after the window was asked to show. A script that
+// "later-scripts" and loaded once the window is on screen (or when a page is opened). A script that
 // registers late has its onStart run at once; it draws from the last status itself.
 // This file is the main window's one way to the bridge.
 //
@@ -28,7 +28,9 @@
 //   setLanguage(code)          i18n.set, render() from the last status, onLanguage hooks, account web label
 //   onLanguage(fn)             fn(code) after every language change (also once at start)
 //   listen(event, fn)          bridge.listen, safe without a bridge; returns unlisten
-//   windowOp(name, ...args)    an operation on this window (show, minimize, setIcon, …); failures ignored
+//   windowOp(name, ...args)    an operation on this window (show, minimize, setIcon, …); failures ignored;
+//                              resolves once the shell answered
+//   showWindow()               the window's show request, sent once; resolves once the shell answered
 //   copyText(text)             clipboard; resolves true/false
 //   openDialog(id, focusEl)    show a dialog by its hidden flag, focus focusEl (element or id);
 //                              a modal one waits while another modal dialog is shown
@@ -132,13 +134,27 @@
     }
   }
 
+  // Resolves when the shell has answered (or refused); never rejects.
   function windowOp(name, ...args) {
     const w = connected() && bridge.window;
-    if (!w || typeof w[name] !== 'function') return;
+    if (!w || typeof w[name] !== 'function') return Promise.resolve();
     try {
-      const r = w[name](...args);
-      if (r && typeof r.catch === 'function') r.catch(() => {});
-    } catch (e) { /* the shell refused: nothing to do */ }
+      return Promise.resolve(w[name](...args)).catch(() => {});
+    } catch (e) {
+      return Promise.resolve(); // the shell refused: nothing to do
+    }
+  }
+
+  // The first show request; later ones change nothing (the shell ignores a shown window's).
+  let showAnswered = null;
+  let resolveShowAnswered;
+  const windowShown = new Promise((r) => { resolveShowAnswered = r; });
+  function showWindow() {
+    if (!showAnswered) {
+      showAnswered = windowOp('show');
+      resolveShowAnswered(showAnswered);
+    }
+    return showAnswered;
   }
 
   // ---------- notifications ----------
@@ -221,6 +237,7 @@
   function showView(name, animate) {
     if (animate === undefined) animate = true;
     if (!hasView(name)) return;
+    if (state.started) loadLater();
     const previous = state.view;
     const target = sections().find((s) => s.getAttribute('data-view') === name);
     if (animate && name === previous && !target.hidden) return;
@@ -446,7 +463,10 @@
   const loaded = new Promise((r) => { resolveLoaded = r; });
 
   // In list order (each waits for the ones before it to run), none of them before the first paint.
+  let laterStarted = false;
   function loadLater() {
+    if (laterStarted) return;
+    laterStarted = true;
     const list = document.getElementById('later-scripts');
     const sources = list ? Array.from(list.content.querySelectorAll('script[src]'), (s) => s.getAttribute('src')) : [];
     let left = sources.length;
@@ -462,6 +482,16 @@
     }
   }
 
+  // Once the window is on screen (its show request answered and a frame drawn since), so their
+  // parsing does not hold up the window's first appearance; at the latest 2 s after the start,
+  // for a window that was never asked to show; at once when the player opens a page.
+  const LATER_MS = 2000;
+  function loadLaterOnceShown() {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+    windowShown.then(frame).then(frame).then(loadLater);
+    setTimeout(loadLater, LATER_MS);
+  }
+
   function start() {
     if (state.started) return;
     if (state.reduceMotion) document.documentElement.classList.add('reduce-motion');
@@ -475,7 +505,7 @@
     for (const fn of hooks.start) safe(fn);
     refresh();
     runShowHooks(state.view, true);
-    loadLater();
+    loadLaterOnceShown();
   }
 
   // "{n} min ago", "{n} h ago" or "{n} days ago" for a number of minutes.
@@ -525,6 +555,7 @@
     onLanguage(fn) { hooks.language.push(fn); },
     listen,
     windowOp,
+    showWindow,
     copyText,
     openDialog,
     closeDialog,

@@ -7,7 +7,8 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { spawn } = require('node:child_process');
-const { build, userFolders, start, findAppWindow, windowInfo, waitFor, sleep } = require('../../tests/e2e/lib/app');
+const { build, userFolders, start, waitFor, sleep } = require('../../tests/e2e/lib/app');
+const { onScreen } = require('./on-screen');
 
 const rounds = Math.max(1, Number(process.argv[2]) || 8);
 const blank = path.join(build, 'bench', 'blank_window');
@@ -64,11 +65,7 @@ async function once(run) {
   for (const [name, value] of Object.entries(run.env)) if (value === '') delete env[name];
   const app = start(run.binary, [], env);
   try {
-    await waitFor(() => {
-      const id = findAppWindow(run.title, user.home);
-      const info = id && windowInfo(id);
-      return info && info.viewable;
-    }, { every: 10, what: `${run.name} on screen` });
+    await waitFor(() => onScreen(run.title, app.proc.pid), { every: 10, what: `${run.name} on screen` });
     const shown = performance.now() - t0;
     await sleep(2000);
     return { shown, ...footprint(app.proc.pid) };

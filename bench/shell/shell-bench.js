@@ -6,9 +6,10 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const {
-  appBinary, build, userFolders, start, findAppWindow, windowInfo, waitFor, sleep, x,
+  appBinary, build, userFolders, start, waitFor, sleep,
 } = require('../../tests/e2e/lib/app');
 const { drivenApp } = require('../../tests/e2e/lib/driven');
+const { onScreen } = require('./on-screen');
 
 const runs = Math.max(8, Number(process.argv[2]) || 8);
 // WebKit's page clock is coarse, so each latency sample is the mean of a batch of calls.
@@ -50,16 +51,6 @@ function memory(pid) {
     queue.push(...children(p));
   }
   return { rss: rss / 1024, pss: pss / 1024 };
-}
-
-function windowById(title, pid) {
-  const found = x('xdotool', ['search', '--all', '--pid', String(pid), '--name', `^${title}$`]);
-  if (!found) return null;
-  for (const id of found.split('\n').filter(Boolean)) {
-    const info = windowInfo(id);
-    if (info && info.viewable) return info;
-  }
-  return null;
 }
 
 // Milliseconds from spawn to the window being on screen, and the memory 2 s after that.
@@ -114,14 +105,10 @@ function row(name, ours, floor, unit) {
   const earlier = [];
   const norvane = async (binary = appBinary, into = ours) => {
     const user = userFolders();
-    into.push(await startup(binary, [], 'Norvane', user.env, () => {
-      const id = findAppWindow('Norvane', user.home);
-      const info = id && windowInfo(id);
-      return info && info.viewable;
-    }));
+    into.push(await startup(binary, [], 'Norvane', user.env, (pid) => onScreen('Norvane', pid)));
   };
   const bare = async () => {
-    floor.push(await startup(blank, ['--app-policy'], 'Blank', userFolders().env, (pid) => windowById('Blank', pid)));
+    floor.push(await startup(blank, ['--app-policy'], 'Blank', userFolders().env, (pid) => onScreen('Blank', pid)));
   };
   // Alternating which goes first, so neither always follows the other's clean-up.
   for (let i = 0; i < runs; i++) {

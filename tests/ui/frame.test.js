@@ -33,9 +33,12 @@ test('document holds the frame in order, opens on Home and loads without errors'
     });
     const firstScript = order.findIndex((x) => x === 'SCRIPT');
     assert.deepEqual(order.slice(0, firstScript), ['splash', 'layout', 'whatsnew', 'closeask', 'tutorial', 'crash', 'toasts']);
-    // What the first view needs, in the document; the rest appended once the page has started.
+    // The frame and the opening animation first of all, in the head; the rest of what the first
+    // view needs at the end of the body; the others appended once the window is on screen.
+    const head = await p.page.$$eval('head > script', (s) => s.map((e) => e.getAttribute('src')));
+    assert.deepEqual(head, ['system.js', 'main.js', 'intro.js']);
     const scripts = await p.page.$$eval('body > script', (s) => s.map((e) => e.getAttribute('src')));
-    const firstView = ['logo-data.js', 'i18n.js', 'accent.js', 'main.js', 'clients.js', 'updates.js', 'home.js', 'intro.js'];
+    const firstView = ['logo-data.js', 'i18n.js', 'accent.js', 'clients.js', 'updates.js', 'home.js'];
     const later = [
       'setup.js', 'tags.js', 'settings.js', 'overlay-setting.js', 'tab.js', 'live.js', 'live-scale.js', 'games.js', 'look.js', 'commands.js',
       'whatsnew.js', 'tutorial.js', 'cheats.js',

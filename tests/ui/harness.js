@@ -237,8 +237,13 @@ async function openPage(options = {}) {
 
   const url = server.origin + (options.path || '/index.html');
   await page.goto(url, { waitUntil: options.waitUntil || 'load' });
-  // The main page loads its later scripts once the window was asked to show: a loaded page has them all.
+  // The main page loads its later scripts once its window is on screen: a loaded page has them all.
   if (!options.waitUntil || options.waitUntil === 'load') {
+    // Two frames after the show request's answer; paused time draws none until it runs.
+    if (options.clock) {
+      await page.evaluate(() => (window.norvane ? window.norvane.showWindow() : null));
+      await context.clock.runFor(100);
+    }
     await page.evaluate(() => (window.norvane ? window.norvane.loaded : null));
   }
 

@@ -1,6 +1,6 @@
 'use strict';
 // How the main page loads its scripts: the first view's before the first paint, the pages not
-// shown first and the guides once the window was asked to show, and every page script working
+// shown first and the guides once the window is on screen, and every page script working
 // whatever the order of the scripts it does not use.
 
 const { test } = require('node:test');
@@ -24,9 +24,28 @@ function reordered(order) {
   return INDEX.replace(/(<template id="later-scripts">\n)[\s\S]*?(\n<\/template>)/, `$1${list}$2`);
 }
 
+// Notes when, in which document state and after how many drawn frames the page asks for its
+// window.
+function watchShow() {
+  let frames = 0;
+  const count = () => { frames += 1; requestAnimationFrame(count); };
+  requestAnimationFrame(count);
+  const real = window.bridge;
+  window.bridge = Object.freeze({
+    ...real,
+    window: Object.freeze({
+      ...real.window,
+      show() {
+        if (window.__showAsked === undefined) window.__showAsked = { at: performance.now(), state: document.readyState, frames };
+        return real.window.show();
+      },
+    }),
+  });
+}
+
 test('the guides and the pages not shown first are fetched only after the show request', async () => {
   for (const motion of [false, true]) {
-    await withPage({ motion }, async (p) => {
+    await withPage({ motion, init: watchShow }, async (p) => {
       const timing = await p.page.evaluate(() => {
         const nav = performance.getEntriesByType('navigation')[0];
         const fetched = {};
@@ -34,11 +53,17 @@ test('the guides and the pages not shown first are fetched only after the show r
           const name = new URL(r.name).pathname.slice(1);
           if (name.endsWith('.js')) fetched[name] = r.startTime;
         }
-        return { ready: nav.domContentLoadedEventStart, fetched };
+        return { ready: nav.domContentLoadedEventStart, fetched, show: window.__showAsked };
       });
+      // With the opening animation, the dark splash is all there is to see: the window is asked
+      // for at once, while the page is still being read. Without it, once a frame of the styled
+      // page was drawn, or the document is ready.
+      if (motion) assert.deepEqual([timing.show.state, timing.show.frames], ['loading', 0]);
+      else assert.ok(timing.show.frames >= 1 || timing.show.state !== 'loading', JSON.stringify(timing.show));
       for (const src of LATER) {
         assert.ok(src in timing.fetched, `${src} is loaded`);
         assert.ok(timing.fetched[src] >= timing.ready, `motion ${motion}: ${src} fetched before the document was ready`);
+        assert.ok(timing.fetched[src] > timing.show.at, `motion ${motion}: ${src} fetched before the show request`);
       }
       for (const src of ['i18n.js', 'main.js', 'home.js', 'intro.js']) {
         assert.ok(timing.fetched[src] < timing.ready, `${src} is part of the first view`);
@@ -49,6 +74,27 @@ test('the guides and the pages not shown first are fetched only after the show r
       assert.deepEqual(p.errors.map(String), []);
     });
   }
+});
+
+test('the later scripts wait for the window to be on screen, unless the player opens a page first', async () => {
+  // From the server's log: paused time pauses the page's performance timeline too.
+  const fetched = (p) => p.requests.map((r) => r.replace(/^\//, ''));
+  // Paused time: no frame is drawn and no timer fires until the test runs it forward.
+  await withPage({ clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
+    await p.page.evaluate(() => window.norvane.showWindow());
+    assert.deepEqual(fetched(p).filter((src) => LATER.includes(src)), [], 'none before a frame was drawn');
+    await p.page.clock.runFor(100);
+    await p.page.evaluate(() => window.norvane.loaded);
+    const after = fetched(p);
+    assert.deepEqual(LATER.filter((src) => !after.includes(src)), [], 'all once the window was drawn');
+  });
+  await withPage({ clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
+    // Opened before any frame: its script comes at once.
+    await p.page.click('[data-nav="settings"]');
+    await p.page.evaluate(() => window.norvane.loaded);
+    assert.equal(await p.page.$$eval('#language option', (o) => o.length), 8);
+    assert.deepEqual(p.errors.map(String), []);
+  });
 });
 
 test('every page works whatever the order of the scripts it does not use', async () => {

@@ -1,8 +1,10 @@
 // The backend on GTK 3 and WebKitGTK: one web context for both windows, the event loop.
 #include "app/shell/gtk/gtk_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include <unistd.h>
 
@@ -58,6 +60,24 @@ void GtkBackend::attach(ShellHost& host) {
 }
 
 void GtkBackend::create_window(const WindowConfig& config) {
+    // A window whose page waits until needed is built once the loop runs: the first page's
+    // web process starts without waiting for it.
+    if (config.page_when_needed && !windows_.empty()) {
+        if (pending_.empty())
+            g_idle_add_full(
+                G_PRIORITY_LOW,
+                [](gpointer self) -> gboolean {
+                    static_cast<GtkBackend*>(self)->build_pending();
+                    return G_SOURCE_REMOVE;
+                },
+                this, nullptr);
+        pending_.push_back(config);
+        return;
+    }
+    build(config);
+}
+
+void GtkBackend::build(const WindowConfig& config) {
     ViewSetup setup{.context = context_.get(), .software_rendering = software_rendering_};
     // Later windows join the first one's web process: one process to start and to hold.
     for (const auto& [label, window] : windows_)
@@ -68,12 +88,19 @@ void GtkBackend::create_window(const WindowConfig& config) {
     windows_.insert_or_assign(config.label, build_window(*this, setup, config, options_));
 }
 
+void GtkBackend::build_pending() {
+    for (const auto& config : std::exchange(pending_, {}))
+        build(config);
+}
+
 void GtkBackend::load_page(std::string_view label) {
     if (auto* w = find(label); w && w->view)
         webkit_web_view_load_uri(w->view, page_url(w->config.page).c_str());
 }
 
-NativeWindow* GtkBackend::find(std::string_view label) const {
+NativeWindow* GtkBackend::find(std::string_view label) {
+    // Asked for before the loop built it: build it now.
+    if (std::ranges::find(pending_, label, &WindowConfig::label) != pending_.end()) build_pending();
     auto it = windows_.find(label);
     if (it == windows_.end() || !it->second->window) return nullptr;
     return it->second.get();
@@ -86,7 +113,9 @@ void GtkBackend::window_destroyed(NativeWindow& window) {
 }
 
 bool GtkBackend::has_window(std::string_view label) const {
-    return find(label) != nullptr;
+    if (std::ranges::find(pending_, label, &WindowConfig::label) != pending_.end()) return true;
+    auto it = windows_.find(label);
+    return it != windows_.end() && it->second->window;
 }
 
 void GtkBackend::show(std::string_view label) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/shell/backend.h"
 #include "app/shell/gtk/owned.h"
@@ -56,16 +57,20 @@ class GtkBackend final : public Backend {
 
     ShellHost& host() const { return *host_; }
     // A window that still exists; nullptr otherwise.
-    NativeWindow* find(std::string_view label) const;
+    NativeWindow* find(std::string_view label);
     // Called by a window's "destroy" signal.
     void window_destroyed(NativeWindow& window);
 
   private:
+    void build(const WindowConfig& config);
+    void build_pending();
+
     ShellOptions options_;
     ShellHost* host_ = nullptr;
     GObjectPtr<WebKitWebContext> context_;
     bool software_rendering_;
     std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;
+    std::vector<WindowConfig> pending_; // declared, built at the loop's first idle
 };
 
 // Serves norvane://app/<path> through the shell's page rules.
@@ -93,6 +98,7 @@ std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup&
 // resize the window by a drag.
 GtkWidget* with_resize_zones(GtkWidget* window, GtkWidget* content);
 // Asks GTK for the dark variant of its theme (pop-ups of the pages' form controls).
+// Applied at the loop's first idle, after the first page has started.
 void prefer_dark_theme();
 
 // Names the program for the desktop before GTK starts.
