@@ -85,7 +85,11 @@ void GtkBackend::build(const WindowConfig& config) {
             setup.related = window->view;
             break;
         }
-    windows_.insert_or_assign(config.label, build_window(*this, setup, config, options_));
+    auto window = build_window(*this, setup, config, options_);
+    // A window whose page loads now is realized once the load was asked for (load_page), so its
+    // web process starts first.
+    if (config.page_when_needed) window->realize();
+    windows_.insert_or_assign(config.label, std::move(window));
 }
 
 void GtkBackend::build_pending() {
@@ -94,8 +98,10 @@ void GtkBackend::build_pending() {
 }
 
 void GtkBackend::load_page(std::string_view label) {
-    if (auto* w = find(label); w && w->view)
-        webkit_web_view_load_uri(w->view, page_url(w->config.page).c_str());
+    auto* w = find(label);
+    if (!w || !w->view) return;
+    webkit_web_view_load_uri(w->view, page_url(w->config.page).c_str());
+    w->realize();
 }
 
 NativeWindow* GtkBackend::find(std::string_view label) {

@@ -30,6 +30,7 @@ struct NativeWindow {
     void maybe_start_drag(double x_root, double y_root, bool button_held);
     void show();
     void focus();
+    void realize();
 };
 
 class GtkBackend final : public Backend {

@@ -185,9 +185,12 @@ std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup&
     if (config.resizable) content = with_resize_zones(w->window, content);
     gtk_container_add(GTK_CONTAINER(w->window), content);
     gtk_widget_show_all(content); // the window itself stays hidden
-    // The native window exists from the start (unmapped), so showing later is only a map.
-    gtk_widget_realize(w->window);
     return w;
+}
+
+void NativeWindow::realize() {
+    // The native window exists from the start (unmapped), so showing later is only a map.
+    if (window && !gtk_widget_get_realized(window)) gtk_widget_realize(window);
 }
 
 void NativeWindow::remember_press(GdkEvent* event) {
