@@ -241,7 +241,10 @@ test('the tutorial stays closed when it was done or the app ran before', async (
 test('with the opening animation the tutorial waits until the splash is gone', async () => {
   await withPage({ motion: true, clock: true, waitUntil: 'domcontentloaded' }, async (p) => {
     await p.page.waitForFunction(() => !!document.querySelector('.splash') && !!window.norvaneIntro);
-    await p.page.clock.runFor(1000);
+    // The tutorial's script comes once the window is on screen: two frames' time.
+    await p.page.clock.runFor(100);
+    await p.page.evaluate(() => window.norvane.loaded);
+    await p.page.clock.runFor(900);
     assert.equal(await isShown(p.page, 'tutorial'), false);
     await p.page.evaluate(() => window.norvaneIntro.skip());
     // The next look (within 200 ms) sees it gone; the card comes 400 ms after that.
