@@ -146,15 +146,16 @@
   }
 
   // The first show request; later ones change nothing (the shell ignores a shown window's).
-  let showAnswered = null;
-  let resolveShowAnswered;
-  const windowShown = new Promise((r) => { resolveShowAnswered = r; });
+  // windowShown settles once the shell has answered it.
+  let showAsked = false;
+  let resolveShown;
+  const windowShown = new Promise((r) => { resolveShown = r; });
   function showWindow() {
-    if (!showAnswered) {
-      showAnswered = windowOp('show');
-      resolveShowAnswered(showAnswered);
+    if (!showAsked) {
+      showAsked = true;
+      resolveShown(windowOp('show'));
     }
-    return showAnswered;
+    return windowShown;
   }
 
   // ---------- notifications ----------
@@ -482,7 +483,7 @@
     }
   }
 
-  // Once the window is on screen (its show request answered and a frame drawn since), so their
+  // Once the window is on screen (its show request answered and two frames drawn since), so their
   // parsing does not hold up the window's first appearance; at the latest 2 s after the start,
   // for a window that was never asked to show; at once when the player opens a page.
   const LATER_MS = 2000;

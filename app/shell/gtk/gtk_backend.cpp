@@ -104,12 +104,20 @@ void GtkBackend::load_page(std::string_view label) {
     w->realize();
 }
 
-NativeWindow* GtkBackend::find(std::string_view label) {
-    // Asked for before the loop built it: build it now.
-    if (std::ranges::find(pending_, label, &WindowConfig::label) != pending_.end()) build_pending();
+bool GtkBackend::pending(std::string_view label) const {
+    return std::ranges::find(pending_, label, &WindowConfig::label) != pending_.end();
+}
+
+NativeWindow* GtkBackend::built(std::string_view label) const {
     auto it = windows_.find(label);
     if (it == windows_.end() || !it->second->window) return nullptr;
     return it->second.get();
+}
+
+NativeWindow* GtkBackend::find(std::string_view label) {
+    // Asked for before the loop built it: build it now.
+    if (pending(label)) build_pending();
+    return built(label);
 }
 
 void GtkBackend::window_destroyed(NativeWindow& window) {
@@ -119,9 +127,7 @@ void GtkBackend::window_destroyed(NativeWindow& window) {
 }
 
 bool GtkBackend::has_window(std::string_view label) const {
-    if (std::ranges::find(pending_, label, &WindowConfig::label) != pending_.end()) return true;
-    auto it = windows_.find(label);
-    return it != windows_.end() && it->second->window;
+    return pending(label) || built(label) != nullptr;
 }
 
 void GtkBackend::show(std::string_view label) {

@@ -65,6 +65,8 @@ class GtkBackend final : public Backend {
   private:
     void build(const WindowConfig& config);
     void build_pending();
+    bool pending(std::string_view label) const;
+    NativeWindow* built(std::string_view label) const;
 
     ShellOptions options_;
     ShellHost* host_ = nullptr;
