@@ -6,19 +6,13 @@
 #include <mutex>
 #include <string_view>
 
-#include <curl/curl.h>
-
+#include "data/curl_functions.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
 namespace norvane {
 
 namespace {
-
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct BodySink {
     std::string* text = nullptr;
@@ -66,10 +60,24 @@ size_t read_head(char* data, size_t size, size_t count, void* user) {
 } // namespace
 
 struct HttpClient::Handle {
+    const CurlFunctions* api = nullptr;
     CURL* curl = nullptr;
-    std::mutex mutex; // a client may be shared; one transfer at a time on its handle
+    std::string missing; // why there is no handle
+    std::mutex mutex;    // a client may be shared; one transfer at a time on its handle
     ~Handle() {
-        if (curl) curl_easy_cleanup(curl);
+        if (curl) api->easy_cleanup(curl);
+    }
+    // A handle for a new client; false with `missing` set when there is none.
+    bool open() {
+        auto functions = curl_functions();
+        if (!functions) {
+            missing = functions.error();
+            return false;
+        }
+        api = *functions;
+        curl = api->easy_init();
+        if (!curl) missing = "cannot start the HTTP client";
+        return curl != nullptr;
     }
 };
 
@@ -85,10 +93,11 @@ bool proxy_from_environment() {
 }
 
 // Applies the client's own settings to a freshly reset handle about to fetch `url`.
-CURLcode apply_options(CURL* curl, const HttpClientOptions& o, std::string_view url) {
+CURLcode apply_options(const CurlFunctions& api, CURL* curl, const HttpClientOptions& o,
+                       std::string_view url) {
     CURLcode rc = CURLE_OK;
     auto set = [&](CURLoption opt, auto value) {
-        if (rc == CURLE_OK) rc = curl_easy_setopt(curl, opt, value);
+        if (rc == CURLE_OK) rc = api.easy_setopt(curl, opt, value);
     };
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeout.count()));
@@ -117,22 +126,20 @@ CURLcode apply_options(CURL* curl, const HttpClientOptions& o, std::string_view 
 } // namespace
 
 std::expected<HttpClient, std::string> HttpClient::create(const HttpClientOptions& options) {
-    global_init();
     HttpClient client(options);
-    client.handle_->curl = curl_easy_init();
-    if (!client.handle_->curl) return std::unexpected("cannot start the HTTP client");
-    const CURLcode rc = apply_options(client.handle_->curl, options, "");
-    if (rc != CURLE_OK) return std::unexpected(std::string(curl_easy_strerror(rc)));
+    auto& handle = *client.handle_;
+    if (!handle.open()) return std::unexpected(handle.missing);
+    const CURLcode rc = apply_options(*handle.api, handle.curl, options, "");
+    if (rc != CURLE_OK) return std::unexpected(std::string(handle.api->easy_strerror(rc)));
     return client;
 }
 
 HttpClient HttpClient::fallback() {
-    global_init();
     HttpClientOptions options;
     options.timeout = std::chrono::seconds(30);
     HttpClient client(options);
-    client.handle_->curl = curl_easy_init();
-    if (client.handle_->curl) apply_options(client.handle_->curl, options, "");
+    auto& handle = *client.handle_;
+    if (handle.open()) apply_options(*handle.api, handle.curl, options, "");
     return client;
 }
 
@@ -144,9 +151,9 @@ HttpClient HttpClient::create_or_fallback(const HttpClientOptions& options) {
 
 namespace {
 
-std::string transfer_error(CURLcode rc, const char* detail) {
+std::string transfer_error(const CurlFunctions& api, CURLcode rc, const char* detail) {
     if (detail && *detail) return detail;
-    return curl_easy_strerror(rc);
+    return api.easy_strerror(rc);
 }
 
 } // namespace
@@ -154,58 +161,59 @@ std::string transfer_error(CURLcode rc, const char* detail) {
 std::expected<HttpResponse, std::string> HttpClient::send(const HttpRequest& request) const {
     std::lock_guard lock(handle_->mutex);
     CURL* curl = handle_->curl;
-    if (!curl) return std::unexpected("cannot start the HTTP client");
-    curl_easy_reset(curl);
-    if (CURLcode rc = apply_options(curl, options_, request.url); rc != CURLE_OK)
-        return std::unexpected(std::string(curl_easy_strerror(rc)));
+    if (!curl) return std::unexpected(handle_->missing);
+    const CurlFunctions& api = *handle_->api;
+    api.easy_reset(curl);
+    if (CURLcode rc = apply_options(api, curl, options_, request.url); rc != CURLE_OK)
+        return std::unexpected(std::string(api.easy_strerror(rc)));
 
     HttpResponse response;
     BodySink sink{&response.body, nullptr, request.max_body, 0};
     char error[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers)
-        headers = curl_slist_append(headers, h.c_str());
+        headers = api.slist_append(headers, h.c_str());
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (headers) api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     HeadWatch head;
     if (request.status_only) {
         // A proxy's answer to CONNECT must not pass for the service's own.
-        curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_head);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &head);
+        api.easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_head);
+        api.easy_setopt(curl, CURLOPT_HEADERDATA, &head);
     }
     if (request.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(request.body.size()));
+        api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
     } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        api.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         if (!request.body.empty()) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+            api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                            static_cast<curl_off_t>(request.body.size()));
+            api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
         }
     }
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
+    const CURLcode rc = api.easy_perform(curl);
+    api.slist_free_all(headers);
     // The handle must not keep pointers into this call's locals.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api.easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (request.status_only && head.complete) {
         // Stopping after the head is how the transfer was meant to end.
         response.status = head.status;
         return response;
     }
-    if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    if (rc != CURLE_OK) return std::unexpected(transfer_error(api, rc, error));
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     curl_header* retry = nullptr;
-    if (curl_easy_header(curl, "Retry-After", 0, CURLH_HEADER, -1, &retry) == CURLHE_OK && retry)
+    if (api.easy_header(curl, "Retry-After", 0, CURLH_HEADER, -1, &retry) == CURLHE_OK && retry)
         response.retry_after = retry->value;
     return response;
 }
@@ -217,24 +225,25 @@ std::expected<long, std::string> HttpClient::download(const std::string& url,
     if (!out) return std::unexpected("cannot write " + platform::path_to_utf8(file));
     std::lock_guard lock(handle_->mutex);
     CURL* curl = handle_->curl;
-    if (!curl) return std::unexpected("cannot start the HTTP client");
-    curl_easy_reset(curl);
-    apply_options(curl, options_, url);
+    if (!curl) return std::unexpected(handle_->missing);
+    const CurlFunctions& api = *handle_->api;
+    api.easy_reset(curl);
+    apply_options(api, curl, options_, url);
     BodySink sink{nullptr, &out, 0, 0};
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    const CURLcode rc = api.easy_perform(curl);
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     out.close();
     const bool closed = !out.fail();
-    if (rc != CURLE_OK) return std::unexpected(transfer_error(rc, error));
+    if (rc != CURLE_OK) return std::unexpected(transfer_error(api, rc, error));
     if (!closed) return std::unexpected("cannot write " + platform::path_to_utf8(file));
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 

@@ -50,6 +50,21 @@ test('a page that never asks to be shown is shown by the app: centred, 820 x 720
   }
 });
 
+test('a start loads no network library: libcurl comes with the first request', async () => {
+  const user = userFolders();
+  // The probe page calls no command, so nothing has asked the network.
+  const app = start(testBinary, [], { ...user.env, NORVANE_E2E_PAGES: path.join(fixtures, 'probe') });
+  try {
+    await shownMain(user.home);
+    await sleep(1000);
+    const maps = fs.readFileSync(`/proc/${app.proc.pid}/maps`, 'utf8');
+    assert.match(maps, /libwebkit2gtk/, 'the maps are the app\'s own');
+    assert.doesNotMatch(maps, /libcurl|libgnutls|libssl/);
+  } finally {
+    app.stop();
+  }
+});
+
 test('the real main page shows itself, and a second start brings it back un-minimised and focused', async () => {
   const user = userFolders();
   const first = start(appBinary, [], user.env);

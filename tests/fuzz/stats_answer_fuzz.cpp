@@ -2,7 +2,7 @@
 // entry whose status is exactly "ok".
 // fuzz-source: data/stats_client.cpp
 // fuzz-source: data/http_client.cpp
-// fuzz-libs: -lcurl
+// fuzz-source: data/linux/curl_functions.linux.cpp
 // fuzz-sample:
 // {"players":{"0123abcd":{"status":"ok","stats":{"star":120,"fkdr":2.5,"winstreak":null}}}}
 // fuzz-sample:
