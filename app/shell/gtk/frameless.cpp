@@ -91,16 +91,9 @@ GtkWidget* with_resize_zones(GtkWidget* window, GtkWidget* content) {
 }
 
 void prefer_dark_theme() {
-    // The app is dark; GTK's pop-ups for the pages' controls follow this setting. Changing it
-    // reloads the theme, so it waits for the loop's first idle: the first page starts first.
-    g_idle_add_full(
-        G_PRIORITY_LOW,
-        [](gpointer) -> gboolean {
-            if (GtkSettings* settings = gtk_settings_get_default())
-                g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-            return G_SOURCE_REMOVE;
-        },
-        nullptr, nullptr);
+    // The app is dark; GTK's pop-ups for the pages' controls follow this setting.
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
 }
 
 } // namespace norvane::shell::gtk

@@ -18,7 +18,6 @@ std::unique_ptr<Backend> make_backend(int& argc, char**& argv, const ShellOption
     gtk::set_program_identity();
     if (!gtk_init_check(&argc, &argv)) return nullptr;
     gtk::set_window_identity();
-    gtk::prefer_dark_theme();
     return std::make_unique<gtk::GtkBackend>(options);
 }
 
@@ -53,6 +52,24 @@ GtkBackend::GtkBackend(const ShellOptions& options)
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
     if (options_.automation) enable_automation(context_.get(), *this);
+    // Without a window to show (update mode), the rest of the start comes a little later.
+    g_timeout_add_full(
+        G_PRIORITY_LOW, 1500,
+        [](gpointer self) -> gboolean {
+            static_cast<GtkBackend*>(self)->finish_start();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+// What the first page does not need: the default icon, windows whose page loads when needed,
+// the dark theme. It waits until the main window is shown, because the first page's web process
+// waits on this thread at times while it starts; this is 20-40 ms of work.
+void GtkBackend::finish_start() {
+    if (std::exchange(started_, true)) return;
+    set_default_icon();
+    build_pending();
+    prefer_dark_theme();
 }
 
 void GtkBackend::attach(ShellHost& host) {
@@ -60,17 +77,9 @@ void GtkBackend::attach(ShellHost& host) {
 }
 
 void GtkBackend::create_window(const WindowConfig& config) {
-    // A window whose page waits until needed is built once the loop runs: the first page's
-    // web process starts without waiting for it.
-    if (config.page_when_needed && !windows_.empty()) {
-        if (pending_.empty())
-            g_idle_add_full(
-                G_PRIORITY_LOW,
-                [](gpointer self) -> gboolean {
-                    static_cast<GtkBackend*>(self)->build_pending();
-                    return G_SOURCE_REMOVE;
-                },
-                this, nullptr);
+    // A window whose page waits until needed is built once the main window shows (or when
+    // something asks for it): the first page's web process starts without waiting for it.
+    if (config.page_when_needed && !windows_.empty() && !started_) {
         pending_.push_back(config);
         return;
     }
@@ -132,6 +141,7 @@ bool GtkBackend::has_window(std::string_view label) const {
 
 void GtkBackend::show(std::string_view label) {
     if (auto* w = find(label)) w->show();
+    finish_start();
 }
 
 void GtkBackend::bring_back(std::string_view label) {
@@ -140,6 +150,7 @@ void GtkBackend::bring_back(std::string_view label) {
     gtk_window_deiconify(GTK_WINDOW(w->window));
     gtk_widget_show(w->window);
     w->focus();
+    finish_start();
 }
 
 void GtkBackend::minimize(std::string_view label) {

@@ -65,6 +65,7 @@ class GtkBackend final : public Backend {
   private:
     void build(const WindowConfig& config);
     void build_pending();
+    void finish_start();
     bool pending(std::string_view label) const;
     NativeWindow* built(std::string_view label) const;
 
@@ -73,7 +74,8 @@ class GtkBackend final : public Backend {
     GObjectPtr<WebKitWebContext> context_;
     bool software_rendering_;
     std::map<std::string, std::unique_ptr<NativeWindow>, std::less<>> windows_;
-    std::vector<WindowConfig> pending_; // declared, built at the loop's first idle
+    std::vector<WindowConfig> pending_; // declared, built by finish_start
+    bool started_ = false;              // finish_start has run
 };
 
 // Serves norvane://app/<path> through the shell's page rules.
@@ -100,14 +102,17 @@ std::unique_ptr<NativeWindow> build_window(GtkBackend& backend, const ViewSetup&
 // The content of a frameless resizable window, under zones along its edges and corners that
 // resize the window by a drag.
 GtkWidget* with_resize_zones(GtkWidget* window, GtkWidget* content);
-// Asks GTK for the dark variant of its theme (pop-ups of the pages' form controls).
-// Applied at the loop's first idle, after the first page has started.
+// Asks GTK for the dark variant of its theme (pop-ups of the pages' form controls). It reloads
+// the theme.
 void prefer_dark_theme();
 
 // Names the program for the desktop before GTK starts.
 void set_program_identity();
-// The window class and default icon that match the desktop entry.
+// The window class that matches the desktop entry; before any window is realized.
 void set_window_identity();
+// The default icon of the windows: the desktop entry's, or the pages' mark in a build folder.
+// Reads the icon theme.
+void set_default_icon();
 // True where WebKit could only composite in software: no GPU render node, or software GL forced.
 bool software_rendering();
 

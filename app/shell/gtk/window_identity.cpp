@@ -13,8 +13,12 @@ void set_program_identity() {
 }
 
 void set_window_identity() {
-    // The X11 class the entry's StartupWMClass names.
+    // The X11 class the entry's StartupWMClass names; windows take it when realized.
     gdk_set_program_class(config::window_class);
+}
+
+void set_default_icon() {
+    // It reaches the windows already up as well.
     GtkIconTheme* theme = gtk_icon_theme_get_default();
     if (theme && gtk_icon_theme_has_icon(theme, config::desktop_entry_id)) {
         gtk_window_set_default_icon_name(config::desktop_entry_id);
