@@ -12,15 +12,20 @@ const { appBinary, testBinary, userFolders, start, waitFor } = require('./lib/ap
 
 const shots = path.join(require('./lib/app').build, 'tests', 'e2e', 'screenshots');
 
-// An X server of the test's own: Xvfb, optionally openbox and a compositor.
+// An X server of the test's own: Xvfb, optionally openbox and a compositor. A helper that does
+// not take the screen is started again; whatever was started is stopped when it cannot be had,
+// so a failed start never leaves a server that keeps the test run alive.
 async function display({ wm, compositor = false }) {
   const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true });
-  let number = '';
-  server.stdio[3].on('data', (c) => { number += c; });
-  await waitFor(() => number.includes('\n'), { what: 'Xvfb to start' });
-  const env = { ...process.env, DISPLAY: `:${number.trim()}` };
   const helpers = [];
+  const stop = () => {
+    for (const p of [...helpers, server]) {
+      try { process.kill(-p.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+    }
+    server.stdio[3].destroy();
+  };
+  let env;
   const run = (tool, args) => {
     try {
       return execFileSync(tool, args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
@@ -28,21 +33,36 @@ async function display({ wm, compositor = false }) {
       return null;
     }
   };
-  if (wm) {
-    helpers.push(spawn('openbox', [], { env, stdio: 'ignore', detached: true }));
-    await waitFor(() => /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']) || ''),
-      { what: 'openbox to manage the screen' });
-  }
-  if (compositor) {
-    helpers.push(spawn('xcompmgr', [], { env, stdio: 'ignore', detached: true }));
-    await waitFor(() => /_NET_WM_CM_S0/.test(run('xprop', ['-root']) || '') ||
-      (run('xdpyinfo', ['-ext', 'Composite']) || '').includes('Composite'), { what: 'the compositor' });
-  }
-  const stop = () => {
-    for (const p of [...helpers, server]) {
-      try { process.kill(-p.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+  // Starts a helper until `ready` holds, three tries of 20 s at most.
+  const helper = async (tool, ready, what) => {
+    for (let attempt = 1; ; attempt++) {
+      const p = spawn(tool, [], { env, stdio: 'ignore', detached: true });
+      helpers.push(p);
+      try {
+        return await waitFor(ready, { what, timeout: 20000 });
+      } catch (e) {
+        try { process.kill(-p.pid, 'SIGKILL'); } catch (gone) { /* gone */ }
+        if (attempt === 3) throw e;
+      }
     }
   };
+  try {
+    let number = '';
+    server.stdio[3].on('data', (c) => { number += c; });
+    await waitFor(() => number.includes('\n'), { what: 'Xvfb to start' });
+    env = { ...process.env, DISPLAY: `:${number.trim()}` };
+    if (wm) {
+      await helper('openbox', () => /_NET_SUPPORTING_WM_CHECK\(WINDOW\)/.test(run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']) || ''),
+        'openbox to manage the screen');
+    }
+    if (compositor) {
+      await helper('xcompmgr', () => /_NET_WM_CM_S0/.test(run('xprop', ['-root']) || '') ||
+        (run('xdpyinfo', ['-ext', 'Composite']) || '').includes('Composite'), 'the compositor');
+    }
+  } catch (e) {
+    stop();
+    throw e;
+  }
   return { env, run, stop };
 }
 
