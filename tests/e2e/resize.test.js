@@ -5,13 +5,14 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, appBinary, userFolders, start, windowInfo, waitFor, x, shownMain } = require('./lib/app');
+const { root, appBinary, userFolders, start, windowInfo, waitFor, sleep, x, shownMain } = require('./lib/app');
 
 const SHOTS = path.join(root, 'build-e2e-shots');
 
-// Presses at (px, py), moves by (dx, dy) with the button held and lets go once the window has
-// the size `until` tells; the release waits for it, or the window manager may drop the drag.
-async function drag(id, px, py, dx, dy, until, what) {
+// One press at (px, py), moves by (dx, dy) with the button held and a release once the window
+// has the size `until` tells, or after `timeout`; the release waits for it, or the window manager
+// may drop the drag.
+async function pressAndMove(id, [px, py], [dx, dy], until, what, timeout) {
   x('xdotool', ['mousemove', '--sync', String(px), String(py)]);
   x('xdotool', ['mousedown', '1']);
   try {
@@ -25,9 +26,24 @@ async function drag(id, px, py, dx, dy, until, what) {
       x('xdotool', ['mousemove', String(px + dx), String(py + dy)]);
       const info = windowInfo(id);
       return info && until(info) ? info : null;
-    }, { what, every: 200 });
+    }, { what, every: 200, timeout });
   } finally {
     x('xdotool', ['mouseup', '1']);
+  }
+}
+
+// A drag from where `at` says on the window as it is now, by what `by` says, until `until` holds.
+// A press that came before the window had laid itself out at its new size lands on the page,
+// not on the zone, so the drag is tried again from the window's size then.
+async function drag(id, at, by, until, what) {
+  for (let attempt = 1; ; attempt += 1) {
+    const now = windowInfo(id);
+    try {
+      return await pressAndMove(id, at(now).map(Math.round), by(now), until, what, 15000);
+    } catch (e) {
+      if (attempt === 3) throw e;
+      await sleep(500);
+    }
   }
 }
 
@@ -53,12 +69,13 @@ test('every edge and corner of the frameless main window resizes it, down to 640
     const step = 24;
     let w = first;
     for (const zone of ZONES) {
-      const [px, py] = zone.at(w).map(Math.round);
       const [ox, oy] = zone.out;
       const before = w;
-      w = await drag(id, px, py, ox * step, oy * step,
-        (i) => i.width === before.width + Math.abs(ox) * step && i.height === before.height + Math.abs(oy) * step,
-        `the ${zone.name} to resize the window`);
+      const width = before.width + Math.abs(ox) * step;
+      const height = before.height + Math.abs(oy) * step;
+      // Outward by what is still missing, so a try again does not overshoot.
+      w = await drag(id, zone.at, (now) => [ox * (width - now.width), oy * (height - now.height)],
+        (i) => i.width === width && i.height === height, `the ${zone.name} to resize the window`);
       // The opposite edges stay where they were: the window grew on the dragged side only.
       if (ox < 0) assert.equal(w.x + w.width, before.x + before.width, `${zone.name}: right edge kept`);
       if (ox > 0) assert.equal(w.x, before.x, `${zone.name}: left edge kept`);
@@ -66,8 +83,7 @@ test('every edge and corner of the frameless main window resizes it, down to 640
       if (oy > 0) assert.equal(w.y, before.y, `${zone.name}: top edge kept`);
     }
     // Dragged far inward by its corner, the window stops at its minimum size.
-    const [px, py] = ZONES[7].at(w).map(Math.round);
-    w = await drag(id, px, py, -500, -500, (i) => i.width === 640 && i.height === 600,
+    w = await drag(id, ZONES[7].at, () => [-500, -500], (i) => i.width === 640 && i.height === 600,
       'the window to reach its minimum size');
     assert.ok(windowInfo(id).frameless);
     fs.mkdirSync(SHOTS, { recursive: true });
