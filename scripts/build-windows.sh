@@ -7,13 +7,10 @@ root=$(pwd)
 out=$root/build-windows
 scripts/windows-deps.sh "$out/deps"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. scripts/compiler-cache.sh
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DNORVANE_WINDOWS_DEPS="$out/deps" \
-  -DNORVANE_SHELL=ON "${launcher[@]}" >/dev/null
+  -DNORVANE_SHELL=ON "${cache_launcher[@]}" >/dev/null
 
 # The app (norvane.exe) and norvane-invoke.exe with resources/ (both jars) beside it, every area's test
 # programs and the probes they start, the shell's portable tests; the WebView2 backend, with the SDK's WebView2Loader.dll

@@ -31,9 +31,8 @@ fi
 # A key of the demo's own, so the update check reads the stand-in feed ("up to date").
 mkdir -p "$demo/key"
 [ -f "$demo/key/k.pub" ] || minisign -G -W -f -p "$demo/key/k.pub" -s "$demo/key/k.key" >/dev/null
-cache=()
-command -v ccache >/dev/null && cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$demo" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNORVANE_TESTS=OFF "${cache[@]}" \
+. scripts/compiler-cache.sh
+cmake -S . -B "$demo" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNORVANE_TESTS=OFF "${cache_launcher[@]}" \
   -DNORVANE_STATS_URL="$origin" -DNORVANE_MOJANG_URL="$origin" -DNORVANE_AVATAR_URL="$origin" \
   -DNORVANE_UPDATE_URL="$origin" -DNORVANE_UPDATE_PUBKEY="$(base64 -w0 "$demo/key/k.pub")" >/dev/null
 cmake --build "$demo" -j2 --target norvane norvane-invoke

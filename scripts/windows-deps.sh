@@ -3,6 +3,13 @@
 # SQLite (amalgamation), libsodium (static), libcurl (Schannel, HTTP and HTTPS only),
 # GoogleTest from /usr/src/googletest, and nlohmann-json's header in a folder of its own.
 # Each one is skipped when already present. Usage: windows-deps.sh [deps folder]
+#
+# A finished set is also kept once per machine outside the clone (NORVANE_DEPS_CACHE, by
+# default ~/.cache/norvane/windows-deps/KEY), keyed by this script, the toolchain file and the
+# exact versions of the Debian packages the sources and compilers come from. Another clone
+# copies it instead of building (a quarter of an hour on two cores). A set is published by a
+# rename once complete, with a checksum list that is checked before every use, so a
+# half-written or damaged set is never taken. NORVANE_DEPS_CACHE=off builds without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,6 +21,62 @@ jobs=${NORVANE_JOBS:-2}
 mkdir -p "$deps/include" "$deps/lib/pkgconfig" "$work"
 
 step() { printf '== %s (%ss)\n' "$1" "$SECONDS"; }
+
+webview2_version=1.0.2903.40
+nuget=$(dirname "$deps")/nuget
+
+# The cache key: what decides the bytes of the set.
+cache_key() {
+  {
+    cat "$root/scripts/windows-deps.sh" "$root/cmake/mingw-w64-x86_64.cmake"
+    echo "webview2 $webview2_version"
+    dpkg-query -W -f='${Package} ${Version}\n' libsqlite3-dev libsodium-dev libcurl4-openssl-dev \
+      libgtest-dev nlohmann-json3-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+      mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 2>&1
+  } | sha256sum | cut -c1-24
+}
+cache_dir=""
+if [ "${NORVANE_DEPS_CACHE:-}" != off ]; then
+  cache_dir=${NORVANE_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/norvane/windows-deps}/$(cache_key)
+fi
+
+# Takes the cached set when it is complete and every file matches its checksum; the set's
+# own absolute paths (pkg-config and libtool files) are rewritten to this folder.
+restore_cached() {
+  [ -n "$cache_dir" ] && [ -f "$cache_dir/complete" ] || return 1
+  (cd "$cache_dir" && sha256sum --quiet --strict -c manifest) >/dev/null 2>&1 || {
+    echo "== the cached set in $cache_dir is damaged: building again"
+    return 1
+  }
+  rm -rf "$deps" "$nuget"
+  cp -a "$cache_dir/deps" "$deps"
+  cp -a "$cache_dir/nuget" "$nuget"
+  local old; old=$(cat "$cache_dir/prefix")
+  if [ "$old" != "$deps" ]; then
+    grep -rlIF "$old" "$deps" | while IFS= read -r f; do sed -i "s|$old|$deps|g" "$f"; done
+  fi
+  step "dependencies from $cache_dir"
+}
+
+# Publishes the finished set: written beside the cache under a name of its own, then renamed
+# into place, so a reader sees a whole set or none.
+publish_cached() {
+  [ -n "$cache_dir" ] && [ ! -f "$cache_dir/complete" ] || return 0
+  local parent; parent=$(dirname "$cache_dir")
+  local temp=$parent/.partial.$$
+  mkdir -p "$parent" && rm -rf "$temp" && mkdir "$temp"
+  cp -a "$deps" "$temp/deps" && cp -a "$nuget" "$temp/nuget" && printf '%s' "$deps" > "$temp/prefix" &&
+    (cd "$temp" && find deps nuget prefix -type f -print0 | sort -z | xargs -0 sha256sum > manifest) &&
+    touch "$temp/complete" || { rm -rf "$temp"; return 0; }
+  rm -rf "$cache_dir"
+  mv -T "$temp" "$cache_dir" 2>/dev/null || rm -rf "$temp"
+  step "dependencies kept in $cache_dir"
+}
+
+if [ ! -f "$deps/.complete" ] && restore_cached; then
+  touch "$deps/.complete"
+  exit 0
+fi
 
 # Source packages through apt with a private list of deb-src entries made from the
 # machine's own package sources: the machine's apt configuration is never changed.
@@ -106,9 +169,7 @@ copy_json() {
 # The WebView2 SDK (headers and WebView2Loader.dll) from NuGet through the machine's dotnet,
 # into build-windows/nuget. Its WebView2.h includes "EventToken.h", which mingw spells
 # eventtoken.h: a one-line header in a folder of its own bridges the case.
-webview2_version=1.0.2903.40
 fetch_webview2() {
-  local nuget; nuget=$(dirname "$deps")/nuget
   local pkg=$nuget/microsoft.web.webview2/$webview2_version
   if [ ! -f "$pkg/build/native/include/WebView2.h" ]; then
     step "WebView2 SDK $webview2_version"
@@ -137,4 +198,6 @@ build_sqlite
 build_sodium
 build_curl
 rm -rf "$work"
+touch "$deps/.complete"
+publish_cached
 step "dependencies ready"

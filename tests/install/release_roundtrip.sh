@@ -2,13 +2,16 @@
 # The release round trip: an installed 1.0.0 finds 1.0.1, released by scripts/release.sh into
 # a feed served on 127.0.0.1, installs it through install_update and is 1.0.1 afterwards.
 # One build folder of its own is configured as 1.0.0, installed, then reconfigured as 1.0.1,
-# so the second build only recompiles what the version reaches.
+# so the second build only recompiles what the version reaches. With the main build's compiler
+# cache (scripts/compiler-cache.sh) the first one compiles only what the version, the feed's
+# address and its key reach too: the rest comes from the main build's objects.
 # Usage: release_roundtrip.sh SOURCE_DIR BUILD_DIR [COMPILER_LAUNCHER]
 set -euo pipefail
 src="$(cd "$1" && pwd)"
 mkdir -p "$2"
 tb="$(cd "$2" && pwd)"
 launcher="${3:-}"
+if [ -n "$launcher" ]; then export CCACHE_BASEDIR="$src"; . "$src/scripts/compiler-cache.sh"; fi
 . "$(dirname "$0")/checks.sh"
 need minisign python3 tar cmake ninja pgrep
 

@@ -285,13 +285,7 @@ class StartupTest : public UpkeepTest {
         set_env("NORVANE_RECORD_FILE", record.string());
     }
     // Waits (bounded) for the probe to record its arguments.
-    std::optional<std::string> recorded() const {
-        for (int i = 0; i < 600; ++i) {
-            if (fs::exists(record)) return read_text(record);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return std::nullopt;
-    }
+    std::optional<std::string> recorded() const { return test::wait_for_text(record); }
     fs::path record;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/files.h"
 #include "platform/files.h"
@@ -47,6 +48,21 @@ std::string read_text(const std::filesystem::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::optional<std::string> wait_for_text(const std::filesystem::path& file,
+                                         std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::ifstream in(file, std::ios::binary);
+        if (in.good()) {
+            std::ostringstream s;
+            s << in.rdbuf();
+            return s.str();
+        }
+        if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 std::string built_program(const std::string& name) {

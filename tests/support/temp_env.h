@@ -1,6 +1,7 @@
 // A temporary folder with the user environment variables pointed into it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -47,6 +48,11 @@ class TempEnvTest : public ::testing::Test {
 void write_text(const std::filesystem::path& file, const std::string& text);
 // Reads a whole file; fails the test when it is missing.
 std::string read_text(const std::filesystem::path& file);
+// Waits (up to `limit`) for a file another process writes and returns its text once it can be
+// read: on Windows a file can already exist and still refuse a reader for a moment.
+std::optional<std::string>
+wait_for_text(const std::filesystem::path& file,
+              std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Runs a program and waits: its exit status (or 128 + signal), stdout captured.
 struct RunResult {
