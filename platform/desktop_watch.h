@@ -2,6 +2,7 @@
 // overlay needs to show itself over the game. One watch per thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,13 @@ struct ScreenRect {
 // A Minecraft window's title: "Minecraft" or "Badlion" in it, in any case.
 bool is_game_window_title(std::string_view title);
 
+// The game's process: an executable named java or javaw, in any folder and any case, with or
+// without ".exe" (a browser tab or a folder titled "Minecraft" is not the game).
+bool is_game_process(std::string_view executable);
+
+// The game's window: a game title on a window of the game's process.
+bool is_game_window(std::string_view title, std::string_view executable);
+
 // False where the session gives no global key state or foreground window (Wayland).
 bool desktop_watch_supported();
 
@@ -29,8 +37,16 @@ class DesktopWatch {
     virtual ~DesktopWatch() = default;
     // The foreground window's rectangle when it is the game's, else nullopt.
     virtual std::optional<ScreenRect> game_in_front() = 0;
-    // True while the Tab key is down.
+    // True while the Tab key is down and Alt is not (Alt+Tab over the game switches windows).
     virtual bool tab_held() = 0;
+    // True when wait() returns as Tab, Alt or the foreground window change, so the caller need
+    // not ask again until then; false where the desktop tells nothing and must be polled.
+    virtual bool tells_changes() const = 0;
+    // Blocks until something tells_changes() follows may have changed, `limit` has passed (none:
+    // no limit) or wake() is called.
+    virtual void wait(std::optional<std::chrono::milliseconds> limit) = 0;
+    // Ends a wait() at once; callable from any thread.
+    virtual void wake() = 0;
 };
 
 } // namespace norvane::platform

@@ -1,8 +1,7 @@
 #include "app/shell/overlay_watch.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include <stop_token>
 
 #include "core/crash.h"
 
@@ -19,9 +18,12 @@ constexpr int max_width = 900;
 constexpr int max_height = 520;
 constexpr int top_gap = 8;
 
-// Quick while the game is in front (Tab must show the overlay at once), slow otherwise.
+// Where the desktop must be polled: quick while the game is in front (Tab must show the overlay
+// at once), slow otherwise.
 constexpr auto game_tick = std::chrono::milliseconds(15);
 constexpr auto idle_tick = std::chrono::milliseconds(150);
+// While the overlay shows, its rows and the game's window may change without an event.
+constexpr auto shown_tick = std::chrono::milliseconds(100);
 
 bool same(const std::optional<platform::ScreenRect>& a,
           const std::optional<platform::ScreenRect>& b) {
@@ -56,19 +58,24 @@ void OverlayWatch::run(std::stop_token stop) {
     set_thread_name("overlay-watch");
     auto watch = platform::DesktopWatch::open();
     if (!watch) return;
+    std::stop_callback woken(stop, [&watch] { watch->wake(); });
+    const bool told = watch->tells_changes();
     std::optional<platform::ScreenRect> shown;
-    std::mutex m;
-    std::condition_variable_any tick;
     while (!stop.stop_requested()) {
-        const auto game = watch->game_in_front();
+        // A watch that tells changes is asked about the game only while Tab is held; a polled
+        // one is asked about the foreground window every tick, as that sets the tick.
+        const bool tab = told ? watch->tab_held() : false;
+        const auto game = (!told || tab) ? watch->game_in_front() : std::nullopt;
         std::optional<platform::ScreenRect> wanted;
-        if (game && watch->tab_held()) wanted = overlay_placement(*game, rows_());
+        if (game && (told || watch->tab_held())) wanted = overlay_placement(*game, rows_());
         if (!same(wanted, shown)) {
             shown = wanted;
             place_(shown);
         }
-        std::unique_lock lock(m);
-        tick.wait_for(lock, stop, game ? game_tick : idle_tick, [] { return false; });
+        if (told)
+            watch->wait(shown ? std::optional(shown_tick) : std::nullopt);
+        else
+            watch->wait(game ? game_tick : idle_tick);
     }
     if (shown) place_(std::nullopt);
 }

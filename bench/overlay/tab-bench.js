@@ -6,7 +6,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { spawn, execFileSync } = require('node:child_process');
-const { appBinary, userFolders, start, waitFor } = require('../../tests/e2e/lib/app');
+const { appBinary, userFolders, start, waitFor, asJava } = require('../../tests/e2e/lib/app');
 
 const rounds = Number(process.argv[2] || 20);
 const x = (tool, args) => {
@@ -16,6 +16,42 @@ const named = (title) => ((x('xdotool', ['search', '--name', `^${title}$`]) || '
 const mapped = (id) => /IsViewable/.test(x('xwininfo', ['-id', id]) || '');
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
+// The app and every process it started (its web processes), from /proc.
+function tree(root) {
+  const parents = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch (e) { /* gone */ }
+  }
+  const found = [root];
+  for (let i = 0; i < found.length; i += 1) {
+    for (const [pid, parent] of parents) if (parent === found[i]) found.push(pid);
+  }
+  return found;
+}
+
+// CPU time (clock ticks) and wake-ups (context switches) of every thread of the tree.
+function usage(pids) {
+  let ticks = 0;
+  let wakes = 0;
+  for (const pid of pids) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
+    for (const t of tasks) {
+      try {
+        const text = fs.readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
+        const stat = text.slice(text.lastIndexOf(')') + 2).split(' '); // from the state on: utime is 11, stime 12
+        ticks += Number(stat[11]) + Number(stat[12]);
+        const status = fs.readFileSync(`/proc/${pid}/task/${t}/status`, 'utf8');
+        for (const m of status.matchAll(/ctxt_switches:\s+(\d+)/g)) wakes += Number(m[1]);
+      } catch (e) { /* gone */ }
+    }
+  }
+  return { ticks, wakes };
+}
+
 async function main() {
   const user = userFolders();
   const log = path.join(user.env.APPDATA, '.minecraft', 'logs', 'blclient', 'minecraft', 'latest.log');
@@ -24,7 +60,7 @@ async function main() {
   fs.mkdirSync(user.data, { recursive: true });
   fs.writeFileSync(path.join(user.data, 'app.json'), JSON.stringify({ overlay: true }));
   const app = start(appBinary, [], user.env);
-  const game = spawn('xev', ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100'], { stdio: 'ignore', detached: true });
+  const game = spawn(asJava('xev'), ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100'], { stdio: 'ignore', detached: true });
   try {
     const overlay = await waitFor(() => named('Norvane overlay'), { what: 'the overlay window' });
     const id = await waitFor(() => named('Minecraft 1.8.9'), { what: 'the game window' });
@@ -49,6 +85,19 @@ async function main() {
     }
     console.log(`Tab down -> overlay mapped, ${rounds} rounds: median ${median(shown).toFixed(1)} ms, min ${Math.min(...shown).toFixed(1)}, max ${Math.max(...shown).toFixed(1)}`);
     console.log(`floor (a window mapped directly, seen the same way): median ${median(floor).toFixed(1)} ms`);
+    // While the player plays: the game in front, Tab up, the overlay on; the app's whole tree.
+    const quiet = Number(process.env.NORVANE_BENCH_QUIET_SECONDS || 30);
+    await new Promise((r) => setTimeout(r, 2000));
+    const pids = tree(app.proc.pid);
+    const before = usage(pids);
+    const t2 = process.hrtime.bigint();
+    await new Promise((r) => setTimeout(r, quiet * 1000));
+    const seconds = Number(process.hrtime.bigint() - t2) / 1e9;
+    const after = usage(pids);
+    const hz = 100;
+    console.log(`while playing (game in front, Tab up), ${pids.length} processes over ${seconds.toFixed(0)} s: ` +
+      `${((after.ticks - before.ticks) / hz / seconds * 100).toFixed(2)} % of a core, ` +
+      `${((after.wakes - before.wakes) / seconds).toFixed(1)} wake-ups a second`);
   } finally {
     x('xdotool', ['keyup', 'Tab']);
     try { process.kill(-game.pid, 'SIGKILL'); } catch (e) { /* gone */ }

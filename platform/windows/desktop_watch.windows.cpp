@@ -15,6 +15,13 @@ namespace {
 
 class Win32Watch final : public DesktopWatch {
   public:
+    Win32Watch() : woken_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~Win32Watch() override {
+        if (woken_) ::CloseHandle(woken_);
+    }
+    Win32Watch(const Win32Watch&) = delete;
+    Win32Watch& operator=(const Win32Watch&) = delete;
+
     std::optional<ScreenRect> game_in_front() override {
         HWND window = ::GetForegroundWindow();
         if (!window) return std::nullopt;
@@ -30,7 +37,28 @@ class Win32Watch final : public DesktopWatch {
         return ScreenRect{top_left.x, top_left.y, r.right - r.left, r.bottom - r.top};
     }
 
-    bool tab_held() override { return (::GetAsyncKeyState(VK_TAB) & 0x8000) != 0; }
+    bool tab_held() override {
+        return (::GetAsyncKeyState(VK_TAB) & 0x8000) != 0 &&
+               (::GetAsyncKeyState(VK_MENU) & 0x8000) == 0;
+    }
+
+    // The key state is polled: nothing here tells when it changes.
+    bool tells_changes() const override { return false; }
+
+    void wait(std::optional<std::chrono::milliseconds> limit) override {
+        const DWORD ms = limit ? static_cast<DWORD>(limit->count()) : INFINITE;
+        if (woken_)
+            ::WaitForSingleObject(woken_, ms);
+        else
+            ::Sleep(ms == INFINITE ? 1000 : ms);
+    }
+
+    void wake() override {
+        if (woken_) ::SetEvent(woken_);
+    }
+
+  private:
+    HANDLE woken_;
 };
 
 } // namespace

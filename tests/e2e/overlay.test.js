@@ -8,7 +8,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { spawn, execFileSync } = require('node:child_process');
-const { appBinary, testBinary, userFolders, start, waitFor } = require('./lib/app');
+const { appBinary, testBinary, userFolders, start, sleep, waitFor, asJava } = require('./lib/app');
 
 const shots = path.join(require('./lib/app').build, 'tests', 'e2e', 'screenshots');
 
@@ -88,9 +88,10 @@ function focused(x) {
   return active || (x.run('xdotool', ['getwindowfocus']) || '').trim();
 }
 
-// The stand-in game: xev's own window, titled like the game, printing the clicks it gets.
-async function startGame(x) {
-  const game = spawn('xev', ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100', '-bw', '0', '-event', 'button'],
+// The stand-in game: xev's own window, titled like the game, printing the clicks it gets; run
+// as java unless `java` is false (a window titled like the game in another program).
+async function startGame(x, { java = true } = {}) {
+  const game = spawn(java ? asJava('xev') : 'xev', ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100', '-bw', '0', '-event', 'button'],
     { env: x.env, stdio: ['ignore', 'pipe', 'ignore'], detached: true });
   let out = '';
   game.stdout.on('data', (c) => { out += c; });
@@ -160,6 +161,15 @@ for (const wm of [true, false]) {
       // The player starts the game after Norvane: its main window, shown first, must not be in front.
       await waitFor(() => { const main = windowNamed(x, 'Norvane'); return main && info(x, main).viewable; },
         { what: 'the main window to show' });
+      if (wm) {
+        // The same title on a window of another program (a browser tab, a folder) is not the game.
+        const other = await startGame(x, { java: false });
+        x.run('xdotool', ['keydown', 'Tab']);
+        await sleep(1500);
+        assert.equal(info(x, overlay).viewable, false, 'no overlay over a program that is not java');
+        x.run('xdotool', ['keyup', 'Tab']);
+        other.stop();
+      }
       game = await startGame(x);
       user.append(chat('Sending you to mini104D!') + chat('Steve_Mc has joined (1/8)!') + chat('Alex_99 has joined (2/8)!'));
       assert.equal(info(x, overlay).viewable, false, 'hidden until Tab');
@@ -180,6 +190,11 @@ for (const wm of [true, false]) {
       x.run('xdotool', ['keyup', 'Tab']);
       await waitFor(() => !info(x, overlay).viewable, { what: 'the overlay to hide' });
       assert.equal(focused(x), game.id, 'the game still has the focus');
+      // Alt+Tab over the game switches windows: the overlay does not flash.
+      x.run('xdotool', ['keydown', 'Alt_L', 'keydown', 'Tab']);
+      await sleep(1000);
+      assert.equal(info(x, overlay).viewable, false, 'no overlay while Alt is held');
+      x.run('xdotool', ['keyup', 'Tab', 'keyup', 'Alt_L']);
     } finally {
       x.run('xdotool', ['keyup', 'Tab']);
       if (game) game.stop();
@@ -196,7 +211,7 @@ test('screenshot: 16 rows of mixed statuses over a patterned game window', async
   const app = start(testBinary, [], { ...user.env, DISPLAY: x.env.DISPLAY, NORVANE_E2E_SERVICES: services.origin });
   const pattern = path.join(user.home, 'pattern.png');
   execFileSync('convert', ['-size', '1000x700', 'pattern:checkerboard', '-fill', '#3a7', '-colorize', '40', pattern]);
-  const game = spawn('display', ['-title', 'Minecraft 1.8.9', '-geometry', '+140+100', pattern], { env: x.env, stdio: 'ignore', detached: true });
+  const game = spawn(asJava('display'), ['-title', 'Minecraft 1.8.9', '-geometry', '+140+100', pattern], { env: x.env, stdio: 'ignore', detached: true });
   try {
     const overlay = await waitFor(() => windowNamed(x, 'Norvane overlay'), { what: 'the overlay window' });
     await waitFor(() => { const main = windowNamed(x, 'Norvane'); return main && info(x, main).viewable; },

@@ -148,7 +148,19 @@ async function shownMain(home) {
   }, { what: 'the main window to show' });
 }
 
+// A copy of an X tool named java, as the game's JVM is: the overlay takes a window for the game
+// only when its process's executable is named java or javaw.
+function asJava(tool) {
+  const real = fs.realpathSync(execFileSync('sh', ['-c', `command -v ${tool}`], { encoding: 'utf8' }).trim());
+  const bin = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'norvane-jre-')), 'bin');
+  fs.mkdirSync(bin);
+  fs.copyFileSync(real, path.join(bin, 'java'));
+  fs.chmodSync(path.join(bin, 'java'), 0o755);
+  return path.join(bin, 'java');
+}
+
 module.exports = {
+  asJava,
   root, build, appBinary, testBinary, fixtures,
   sleep, waitFor, userFolders, start, findWindow, findAppWindow, windowInfo, screenSize, x,
   resourcesBesideTestApp, shownMain,
