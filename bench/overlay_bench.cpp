@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(37 + (i * 53) % 200));
             const auto written = Clock::now();
             std::ofstream(log, std::ios::app)
-                << "[19:00:01] [Client thread/INFO]: [CHAT] " << name << " has joined (1/16)!\n";
+                << "[19:00:01] [Client thread/INFO]: [CHAT] ONLINE: " << name << "\n";
             std::unique_lock lock(latest.mutex);
             latest.changed.wait_for(lock, std::chrono::seconds(5), [&] {
                 return std::ranges::find(latest.names, name) != latest.names.end();

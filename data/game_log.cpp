@@ -1,7 +1,9 @@
 #include "data/game_log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <utility>
 
 #include "core/text_case.h"
 #include "data/name_rule.h"
@@ -43,7 +45,28 @@ bool has_obfuscation(std::string_view raw) {
 
 std::optional<LogEvent> one_name(LogEventKind kind, std::string_view name) {
     if (!is_minecraft_name(name)) return std::nullopt;
-    return LogEvent{kind, {std::string(name)}, 0};
+    return LogEvent{kind, {std::string(name)}};
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (text.starts_with(' '))
+        text.remove_prefix(1);
+    while (text.ends_with(' '))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "n/m" as two counts, or nullopt.
+std::optional<std::pair<int, int>> counts_of(std::string_view counts) {
+    const auto slash = counts.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    int n = 0, m = 0;
+    const auto nr = std::from_chars(counts.data(), counts.data() + slash, n);
+    const auto mr = std::from_chars(counts.data() + slash + 1, counts.data() + counts.size(), m);
+    if (nr.ec != std::errc() || nr.ptr != counts.data() + slash || mr.ec != std::errc() ||
+        mr.ptr != counts.data() + counts.size() || n < 0 || m < 0)
+        return std::nullopt;
+    return std::pair{n, m};
 }
 
 // Chat: "NAME has joined (n/m)!"; a hidden name still counts towards n.
@@ -53,20 +76,37 @@ std::optional<LogEvent> join_line(std::string_view raw, std::string_view text) {
     if (at == std::string_view::npos || !text.ends_with(")!")) return std::nullopt;
     std::string_view counts = text.substr(at + marker.size());
     counts.remove_suffix(2);
-    const auto slash = counts.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    int n = 0, m = 0;
-    const auto nr = std::from_chars(counts.data(), counts.data() + slash, n);
-    const auto mr = std::from_chars(counts.data() + slash + 1, counts.data() + counts.size(), m);
-    if (nr.ec != std::errc() || nr.ptr != counts.data() + slash || mr.ec != std::errc() ||
-        mr.ptr != counts.data() + counts.size())
-        return std::nullopt;
+    const auto nm = counts_of(counts);
+    if (!nm) return std::nullopt;
     const std::string_view name = without_rank(text.substr(0, at));
     // Someone's chat message ("Bob: X has joined (1/8)!") has a colon or a space before it.
     if (name.empty() || name.find_first_of(": ") != std::string_view::npos) return std::nullopt;
     if (is_minecraft_name(name) && !has_obfuscation(raw))
-        return LogEvent{LogEventKind::Join, {std::string(name)}, n};
-    return LogEvent{LogEventKind::HiddenJoin, {}, n};
+        return LogEvent{LogEventKind::Join, {std::string(name)}, nm->first, nm->second};
+    return LogEvent{LogEventKind::HiddenJoin, {}, nm->first, nm->second};
+}
+
+// A join in another language: a name first, "(n/m)!" last (also "(n/m) !" and the full-width
+// "！"), and no colon, which every player's chat message has after the name.
+std::optional<LogEvent> foreign_join_line(std::string_view, std::string_view text) {
+    for (const std::string_view end : {"!", " !", "\xEF\xBC\x81"}) {
+        if (!text.ends_with(end)) continue;
+        std::string_view head = text.substr(0, text.size() - end.size());
+        if (!head.ends_with(')')) continue;
+        const auto open = head.rfind('(');
+        if (open == std::string_view::npos) continue;
+        const auto nm = counts_of(head.substr(open + 1, head.size() - open - 2));
+        if (!nm || nm->second < 2 || nm->first > nm->second) continue;
+        const std::string_view who = without_rank(head.substr(0, open));
+        if (who.find(':') != std::string_view::npos) return std::nullopt;
+        size_t name_end = 0;
+        while (name_end < who.size() &&
+               (std::isalnum(static_cast<unsigned char>(who[name_end])) || who[name_end] == '_'))
+            ++name_end;
+        if (name_end < 3 || name_end > 16 || name_end == who.size()) return std::nullopt;
+        return LogEvent{LogEventKind::ForeignJoin, {}, nm->first, nm->second};
+    }
+    return std::nullopt;
 }
 
 std::optional<LogEvent> quit_line(std::string_view, std::string_view text) {
@@ -79,24 +119,52 @@ std::optional<LogEvent> who_line(std::string_view, std::string_view text) {
     constexpr std::string_view prefix = "ONLINE: ";
     if (!text.starts_with(prefix)) return std::nullopt;
     text.remove_prefix(prefix.size());
-    LogEvent event{LogEventKind::WhoList, {}, 0};
+    LogEvent event{LogEventKind::WhoList, {}};
     while (!text.empty()) {
         const auto comma = text.find(',');
         std::string_view item = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        while (item.starts_with(' '))
-            item.remove_prefix(1);
-        while (item.ends_with(' '))
-            item.remove_suffix(1);
-        item = without_rank(item);
+        item = without_rank(trimmed(item));
         if (is_minecraft_name(item)) event.names.emplace_back(item);
     }
     return event;
 }
 
-std::optional<LogEvent> sending_line(std::string_view, std::string_view text) {
-    if (!text.starts_with("Sending you to ")) return std::nullopt;
-    return LogEvent{LogEventKind::ServerChange, {}, 0};
+std::optional<LogEvent> nick_line(std::string_view, std::string_view text) {
+    constexpr std::string_view prefix = "You are now nicked as ";
+    if (!text.starts_with(prefix) || !text.ends_with('!')) return std::nullopt;
+    return one_name(LogEventKind::Nick,
+                    text.substr(prefix.size(), text.size() - prefix.size() - 1));
+}
+
+// "Name was killed by Other. FINAL KILL!": the first word is the player who is out.
+std::optional<LogEvent> final_kill_line(std::string_view, std::string_view text) {
+    if (!text.ends_with(" FINAL KILL!") || text.find(':') != std::string_view::npos)
+        return std::nullopt;
+    return one_name(LogEventKind::FinalKill, text.substr(0, text.find(' ')));
+}
+
+// Lines after which the player is somewhere else: another server, a lobby, or a game that ended.
+std::optional<LogEvent> lobby_change_line(std::string_view, std::string_view text) {
+    const LogEvent change{LogEventKind::ServerChange, {}};
+    if (text.starts_with("Sending you to ") || text.starts_with("Returning you to the lobby") ||
+        text.starts_with("You were sent to a lobby because"))
+        return change;
+    // A party warp: "Party Leader, [MVP+] Name, summoned you to their server."
+    if (text.find("summoned you to their server") != std::string_view::npos &&
+        text.find(": ") == std::string_view::npos)
+        return change;
+    // The game's summary: the game is over.
+    if (trimmed(text).starts_with("1st Killer - ")) return change;
+    // ">>> [MVP++] Name joined the lobby! <<<" is only ever said in a main lobby.
+    std::string_view lobby = trimmed(text);
+    if (lobby.starts_with(">>> ")) lobby.remove_prefix(4);
+    if (lobby.ends_with(" <<<")) lobby.remove_suffix(4);
+    constexpr std::string_view joined = " joined the lobby!";
+    if (lobby.ends_with(joined) &&
+        is_minecraft_name(without_rank(lobby.substr(0, lobby.size() - joined.size()))))
+        return change;
+    return std::nullopt;
 }
 
 std::optional<LogEvent> user_line(std::string_view, std::string_view text) {
@@ -108,14 +176,16 @@ std::optional<LogEvent> user_line(std::string_view, std::string_view text) {
 std::optional<LogEvent> connect_line(std::string_view, std::string_view text) {
     // "Connecting to mc.hypixel.net, 25565": a new server, nobody seen yet.
     if (!text.starts_with("Connecting to ")) return std::nullopt;
-    return LogEvent{LogEventKind::ServerChange, {}, 0};
+    return LogEvent{LogEventKind::ServerChange, {}};
 }
 
 using Reader = std::optional<LogEvent> (*)(std::string_view raw, std::string_view text);
 
-// The lines we understand. Chat lines come after "[CHAT] ", formatting codes removed.
+// The lines we understand. Chat lines come after "[CHAT] ", formatting codes and a stacking
+// count removed; the foreign join comes last, for join-shaped lines nothing else read.
 constexpr Reader client_lines[] = {user_line, connect_line};
-constexpr Reader chat_lines[] = {sending_line, who_line, join_line, quit_line};
+constexpr Reader chat_lines[] = {lobby_change_line, who_line,        join_line,        quit_line,
+                                 nick_line,         final_kill_line, foreign_join_line};
 
 } // namespace
 
@@ -132,6 +202,16 @@ std::string strip_formatting(std::string_view text) {
     return out;
 }
 
+std::string_view strip_stack_count(std::string_view text) {
+    if (!text.ends_with(']')) return text;
+    const auto open = text.rfind(" [x");
+    if (open == std::string_view::npos) return text;
+    const std::string_view digits = text.substr(open + 3, text.size() - open - 4);
+    if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        return text;
+    return text.substr(0, open);
+}
+
 std::optional<LogEvent> parse_log_line(std::string_view line) {
     // "[12:34:56] [Client thread/INFO]: text"
     if (!line.starts_with('[')) return std::nullopt;
@@ -145,7 +225,8 @@ std::optional<LogEvent> parse_log_line(std::string_view line) {
     constexpr std::string_view chat = "[CHAT] ";
     if (body.starts_with(chat)) {
         body.remove_prefix(chat.size());
-        const std::string text = strip_formatting(body);
+        const std::string plain = strip_formatting(body);
+        const std::string_view text = strip_stack_count(plain);
         for (Reader read : chat_lines)
             if (auto event = read(body, text)) return event;
         return std::nullopt;
@@ -155,52 +236,82 @@ std::optional<LogEvent> parse_log_line(std::string_view line) {
     return std::nullopt;
 }
 
-bool Lobby::add(const std::string& name) {
-    const auto same = [&](const std::string& n) { return same_name(n, name); };
-    if (std::ranges::any_of(names_, same)) return false;
-    names_.push_back(name);
+bool Lobby::is_me(std::string_view name) const {
+    return (s_.own && same_name(*s_.own, name)) || is_own_nick(name);
+}
+
+bool Lobby::is_own_nick(std::string_view name) const {
+    return s_.nick && same_name(*s_.nick, name);
+}
+
+void Lobby::reset() {
+    if (!s_.names.empty() || s_.count || s_.other_game) ++generation_;
+    s_.names.clear();
+    s_.count = 0;
+    s_.other_game = false;
+}
+
+bool Lobby::remove(const std::string& name) {
+    const auto it =
+        std::ranges::find_if(s_.names, [&](const std::string& n) { return same_name(n, name); });
+    if (it == s_.names.end()) return false;
+    s_.names.erase(it);
     return true;
 }
 
+void Lobby::join(const LogEvent& event) {
+    if (event.cap < bed_wars_min_players) {
+        // Not Bed Wars: nobody to show or look up until the next lobby.
+        if (!s_.other_game) reset(), s_.other_game = true;
+        return;
+    }
+    // Only the player's own join shows a real name; everyone else's is made up in pregame.
+    const bool mine = event.kind == LogEventKind::Join && is_me(event.names.front());
+    // The player arriving, or fewer players than the rows held: another lobby.
+    if (mine || s_.other_game || static_cast<size_t>(event.count) < s_.names.size()) reset();
+    if (mine) s_.names.push_back(event.names.front());
+    s_.count = static_cast<size_t>(event.count);
+}
+
 bool Lobby::apply(const LogEvent& event) {
+    const State before = s_;
+    // Any line read in English says the game speaks English.
+    s_.foreign = false;
     switch (event.kind) {
     case LogEventKind::OwnName:
-        if (own_ == event.names.front()) return false;
-        own_ = event.names.front();
-        return true;
-    case LogEventKind::ServerChange: {
-        const bool changed = !names_.empty() || hidden_;
-        names_.clear();
-        hidden_ = false;
-        return changed;
-    }
-    case LogEventKind::WhoList: {
-        const bool changed = names_ != event.names || hidden_;
-        names_.clear();
+        s_.foreign = before.foreign; // the client's own line, in English whatever the server says
+        s_.own = event.names.front();
+        break;
+    case LogEventKind::Nick:
+        s_.nick = event.names.front();
+        break;
+    case LogEventKind::ServerChange:
+        reset();
+        break;
+    case LogEventKind::WhoList:
+        if (s_.other_game) break;
+        s_.names.clear();
         for (const auto& name : event.names)
-            add(name);
-        hidden_ = false;
-        return changed;
-    }
-    case LogEventKind::Join: {
-        bool changed = add(event.names.front());
-        // More players in the game than names seen: some joins did not give theirs.
-        if (!hidden_ && event.count > static_cast<int>(names_.size())) hidden_ = changed = true;
-        return changed;
-    }
+            if (std::ranges::none_of(s_.names, [&](const auto& n) { return same_name(n, name); }))
+                s_.names.push_back(name);
+        s_.count = s_.names.size();
+        break;
+    case LogEventKind::Join:
     case LogEventKind::HiddenJoin:
-        if (hidden_) return false;
-        hidden_ = true;
-        return true;
-    case LogEventKind::Quit: {
-        const auto it = std::ranges::find_if(
-            names_, [&](const std::string& n) { return same_name(n, event.names.front()); });
-        if (it == names_.end()) return false;
-        names_.erase(it);
-        return true;
+        join(event);
+        break;
+    case LogEventKind::Quit:
+    case LogEventKind::FinalKill:
+        // A quit's name may be made up: it still leaves one player fewer.
+        if ((remove(event.names.front()) || s_.count > s_.names.size()) && s_.count) --s_.count;
+        break;
+    case LogEventKind::ForeignJoin:
+        // Nothing of this lobby can be read: an empty table and the hint beat stale rows.
+        reset();
+        s_.foreign = true;
+        break;
     }
-    }
-    return false;
+    return !(before == s_);
 }
 
 } // namespace norvane

@@ -69,11 +69,23 @@ void retire(std::unique_ptr<OverlayProducer> producer) {
 
 } // namespace
 
+std::vector<fs::path> badlion_game_logs() {
+    std::vector<fs::path> out;
+    // Badlion writes into the Minecraft folder: %APPDATA%\.minecraft on Windows, ~/.minecraft
+    // on Linux (where APPDATA is normally unset, and Windows normally has no HOME).
+    for (const char* base : {"APPDATA", "HOME"})
+        if (auto folder = platform::env(base))
+            out.push_back(platform::path_from_utf8(*folder) / ".minecraft" / "logs" / "blclient" /
+                          "minecraft" / "latest.log");
+    return out;
+}
+
 std::optional<fs::path> badlion_game_log() {
-    auto appdata = platform::env("APPDATA");
-    if (!appdata) return std::nullopt;
-    return platform::path_from_utf8(*appdata) / ".minecraft" / "logs" / "blclient" / "minecraft" /
-           "latest.log";
+    const auto places = badlion_game_logs();
+    if (places.empty()) return std::nullopt;
+    for (const auto& place : places)
+        if (is_plain_file(place)) return place;
+    return places.front();
 }
 
 std::optional<fs::path> overlay_game_log() {

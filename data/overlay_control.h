@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "data/overlay_producer.h"
 
@@ -12,7 +13,11 @@ namespace norvane {
 
 class CommandTable;
 
-// <APPDATA>/.minecraft/logs/blclient/minecraft/latest.log, or nullopt without APPDATA.
+// Where Badlion's log may be, first place first: <APPDATA>/.minecraft/logs/blclient/minecraft/
+// latest.log, then the same under <HOME>.
+std::vector<std::filesystem::path> badlion_game_logs();
+
+// The first of those places that holds the log, else the first place; nullopt without any.
 std::optional<std::filesystem::path> badlion_game_log();
 
 // The log the player chose on the Settings page, else Badlion's.

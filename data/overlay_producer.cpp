@@ -115,8 +115,9 @@ struct OverlayProducer::Impl {
         Clock::time_point at;
     };
     struct Stats {
-        Json entry;
+        std::optional<Json> entry; // nullopt: answered without stats, final for its lobby
         Clock::time_point at;
+        uint64_t lobby = 0; // the lobby it was answered in
     };
 
     LogFollower follower; // reader thread only
@@ -141,20 +142,25 @@ struct OverlayProducer::Impl {
         OverlaySnapshot out;
         out.logFound = log_found;
         out.hiddenNames = lobby.hidden_names();
-        const auto own = lobby.own_name() ? lower_ascii(*lobby.own_name()) : std::string();
+        out.notEnglish = lobby.not_english();
         for (const auto& name : lobby.names()) {
             const auto key = lower_ascii(name);
             OverlayRow row;
             row.name = name;
-            row.me = key == own;
+            row.me = lobby.is_me(name);
             const auto account = accounts.find(key);
             const bool failing = failed.contains(key);
-            if (account != accounts.end() && !account->second.uuid) {
+            const auto s = account == accounts.end() || !account->second.uuid
+                               ? stats.end()
+                               : stats.find(*account->second.uuid);
+            if (lobby.is_own_nick(name) || (account != accounts.end() && !account->second.uuid)) {
                 row.status = "nick";
-            } else if (const auto s = account == accounts.end() ? stats.end()
-                                                                : stats.find(*account->second.uuid);
-                       s != stats.end()) {
-                fill_row(row, s->second.entry);
+            } else if (s != stats.end() && s->second.entry) {
+                fill_row(row, *s->second.entry);
+            } else if (s != stats.end()) {
+                // An account the stats service knows nothing of, in a Bed Wars game: Hypixel
+                // gives nicked players the names of accounts that never played.
+                row.status = "nick";
             } else {
                 row.status = failing ? "error" : "loading";
             }
@@ -238,7 +244,7 @@ struct OverlayProducer::Impl {
         std::set<std::string> seen;
         for (const auto& name : lobby.names()) {
             const auto key = lower_ascii(name);
-            if (!seen.insert(key).second) continue;
+            if (!seen.insert(key).second || lobby.is_own_nick(name)) continue;
             if (auto f = failed.find(key); f != failed.end() && f->second > now) {
                 w.next = w.next ? std::min(*w.next, f->second) : f->second;
                 continue;
@@ -250,8 +256,10 @@ struct OverlayProducer::Impl {
             }
             if (!account->second.uuid) continue;
             const auto s = stats.find(*account->second.uuid);
-            if (s == stats.end() || now - s->second.at >= timing.reuse)
-                w.uuids.emplace_back(*account->second.uuid, key);
+            const bool fresh =
+                s != stats.end() && (s->second.entry ? now - s->second.at < timing.reuse
+                                                     : s->second.lobby == lobby.generation());
+            if (!fresh) w.uuids.emplace_back(*account->second.uuid, key);
         }
         return w;
     }
@@ -315,13 +323,18 @@ struct OverlayProducer::Impl {
             players = &(*parsed)["players"];
         for (const auto& [uuid, key] : uuids) {
             const auto entry = players ? players->find(uuid) : Json::const_iterator();
-            const bool ok = players && entry != players->end() && entry->is_object() &&
-                            entry->value("status", Json()) == "ok" && entry->contains("stats") &&
-                            (*entry)["stats"].is_object();
-            if (ok) {
-                stats[uuid] = {*entry, now};
+            if (players && entry != players->end() && entry->is_object()) {
+                // Answered: stats, or none for this account (no asking again in this lobby).
+                const bool ok = entry->value("status", Json()) == "ok" &&
+                                entry->contains("stats") && (*entry)["stats"].is_object();
+                auto& known = stats[uuid];
+                if (ok || !known.entry)
+                    known.entry = ok ? std::optional<Json>(*entry) : std::nullopt;
+                known.at = now; // stats known before are kept over an answer without any
+                known.lobby = lobby.generation();
                 failed.erase(key);
-            } else if (!stats.contains(uuid)) {
+            } else {
+                // Stats known before still show; either way the next try waits.
                 fail_locked({key}, wait_after(answer ? &*answer : nullptr, timing.retry));
             }
         }

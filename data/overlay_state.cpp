@@ -70,6 +70,8 @@ Json overlay_snapshot_json(const OverlaySnapshot& snapshot) {
     out["rows"] = std::move(rows);
     out["hiddenNames"] = snapshot.hiddenNames;
     out["logFound"] = snapshot.logFound;
+    // Only when it says something, so the usual snapshot keeps its three members.
+    if (snapshot.notEnglish) out["notEnglish"] = true;
     return out;
 }
 

@@ -34,12 +34,13 @@ struct OverlaySnapshot {
     std::vector<OverlayRow> rows;
     bool hiddenNames = false;
     bool logFound = false;
+    bool notEnglish = false; // the game's chat looks like a lobby but is not in English
 };
 
 // The row's JSON, members in page order; a ratio that is not finite becomes null.
 Json overlay_row_json(const OverlayRow& row);
 
-// {"rows", "hiddenNames", "logFound"}.
+// {"rows", "hiddenNames", "logFound"}, then "notEnglish" (true) when the chat is not in English.
 Json overlay_snapshot_json(const OverlaySnapshot& snapshot);
 
 // A snapshot slot that is only ever replaced whole. A holder that throws leaves it broken.

@@ -45,7 +45,12 @@ export HOME="$sandbox" LOCALAPPDATA="$sandbox/local" APPDATA="$sandbox/roaming" 
   XDG_RUNTIME_DIR="$sandbox/run" XDG_DATA_HOME="$sandbox/local" XDG_CONFIG_HOME="$sandbox/config" \
   XDG_CACHE_HOME="$sandbox/cache"
 
-node scripts/demo/services.js "$port" "$LOCALAPPDATA/Norvane" &
+# The Badlion overlay on, following the stand-in game's log (Tab held over a window titled
+# "Minecraft" shows it; on X11 only).
+mkdir -p "$LOCALAPPDATA/Norvane"
+printf '{"overlay":true}\n' >"$LOCALAPPDATA/Norvane/app.json"
+node scripts/demo/services.js "$port" "$LOCALAPPDATA/Norvane" \
+  "$APPDATA/.minecraft/logs/blclient/minecraft/latest.log" &
 services=$!
 trap 'kill $services 2>/dev/null || true' EXIT
 sleep 1

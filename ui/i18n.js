@@ -225,6 +225,7 @@
     overlayLogFound: "Game log: {path}.",
     overlayLogMissing: "No game log yet at {path}: start Badlion Client, or choose another latest.log below.",
     overlayWayland: "The overlay needs an X11 session: under Wayland no app can see the Tab key, so nothing is shown.",
+    overlayLanguage: "Your Hypixel language is not English: the overlay reads only English chat, so set it to English with /language.",
     overlayLogPlaceholder: "Another latest.log: its full path",
     overlayLogUse: "Use this log",
     updatedLunar: "Norvane was updated in Lunar Client.",
@@ -334,6 +335,7 @@
     ovNoLog: "Waiting for the game log: start Badlion and join a server.",
     ovEmpty: "Join a Bed Wars game: players show up here.",
     ovError: "Stats are unavailable right now. Norvane tries again by itself.",
+    ovLanguage: "Hypixel is not in English, so Norvane cannot read the lobby: type /language in the game and choose English.",
   };
 
   TEXTS.fr = {
@@ -529,6 +531,7 @@
     overlayLogFound: "Journal du jeu : {path}.",
     overlayLogMissing: "Pas encore de journal du jeu dans {path} : lance Badlion Client, ou choisis un autre latest.log ci-dessous.",
     overlayWayland: "L'overlay a besoin d'une session X11 : sous Wayland aucune app ne voit la touche Tab, donc rien ne s'affiche.",
+    overlayLanguage: "Ta langue Hypixel n'est pas l'anglais : l'overlay ne lit que le chat en anglais, passe-la en anglais avec /language.",
     overlayLogPlaceholder: "Un autre latest.log : son chemin complet",
     overlayLogUse: "Utiliser ce journal",
     updatedLunar: "Norvane a été mis à jour dans Lunar Client.",
@@ -638,6 +641,7 @@
     ovNoLog: "En attente du journal du jeu : lancez Badlion et rejoignez un serveur.",
     ovEmpty: "Rejoignez une partie de Bed Wars : les joueurs s'affichent ici.",
     ovError: "Les stats sont indisponibles pour le moment. Norvane réessaie tout seul.",
+    ovLanguage: "Hypixel n'est pas en anglais, Norvane ne peut donc pas lire le lobby : tapez /language en jeu et choisissez English.",
   };
 
   TEXTS.es = {
@@ -833,6 +837,7 @@
     overlayLogFound: "Registro del juego: {path}.",
     overlayLogMissing: "Aún no hay registro del juego en {path}: abre Badlion Client o elige otro latest.log abajo.",
     overlayWayland: "El overlay necesita una sesión X11: en Wayland ninguna app ve la tecla Tab, así que no se muestra nada.",
+    overlayLanguage: "Tu idioma de Hypixel no es el inglés: el overlay solo lee el chat en inglés, cámbialo a inglés con /language.",
     overlayLogPlaceholder: "Otro latest.log: su ruta completa",
     overlayLogUse: "Usar este registro",
     updatedLunar: "Norvane se actualizó en Lunar Client.",
@@ -942,6 +947,7 @@
     ovNoLog: "Esperando el registro del juego: abre Badlion y entra en un servidor.",
     ovEmpty: "Entra en una partida de Bed Wars: los jugadores aparecen aquí.",
     ovError: "Las estadísticas no están disponibles ahora mismo. Norvane lo vuelve a intentar solo.",
+    ovLanguage: "Hypixel no está en inglés, así que Norvane no puede leer el lobby: escribe /language en el juego y elige English.",
   };
 
   TEXTS.de = {
@@ -1137,6 +1143,7 @@
     overlayLogFound: "Spielprotokoll: {path}.",
     overlayLogMissing: "Noch kein Spielprotokoll unter {path}: starte Badlion Client oder wähle unten ein anderes latest.log.",
     overlayWayland: "Das Overlay braucht eine X11-Sitzung: Unter Wayland sieht keine App die Tab-Taste, daher wird nichts gezeigt.",
+    overlayLanguage: "Deine Hypixel-Sprache ist nicht Englisch: Das Overlay liest nur englischen Chat, stelle sie mit /language auf Englisch.",
     overlayLogPlaceholder: "Ein anderes latest.log: sein voller Pfad",
     overlayLogUse: "Dieses Protokoll nutzen",
     updatedLunar: "Norvane wurde in Lunar Client aktualisiert.",
@@ -1246,6 +1253,7 @@
     ovNoLog: "Warte auf das Spielprotokoll: Starte Badlion und tritt einem Server bei.",
     ovEmpty: "Tritt einem Bed-Wars-Spiel bei: Die Spieler erscheinen hier.",
     ovError: "Stats sind gerade nicht verfügbar. Norvane versucht es von selbst erneut.",
+    ovLanguage: "Hypixel ist nicht auf Englisch, daher kann Norvane die Lobby nicht lesen: Tippe im Spiel /language und wähle English.",
   };
 
   TEXTS.pt = {
@@ -1441,6 +1449,7 @@
     overlayLogFound: "Log do jogo: {path}.",
     overlayLogMissing: "Ainda não há log do jogo em {path}: abra o Badlion Client ou escolha outro latest.log abaixo.",
     overlayWayland: "O overlay precisa de uma sessão X11: no Wayland nenhum app vê a tecla Tab, então nada aparece.",
+    overlayLanguage: "Seu idioma do Hypixel não é inglês: o overlay só lê o chat em inglês, mude para inglês com /language.",
     overlayLogPlaceholder: "Outro latest.log: o caminho completo",
     overlayLogUse: "Usar este log",
     updatedLunar: "O Norvane foi atualizado no Lunar Client.",
@@ -1550,6 +1559,7 @@
     ovNoLog: "Aguardando o log do jogo: abra o Badlion e entre em um servidor.",
     ovEmpty: "Entre em uma partida de Bed Wars: os jogadores aparecem aqui.",
     ovError: "As estatísticas estão indisponíveis agora. O Norvane tenta de novo sozinho.",
+    ovLanguage: "O Hypixel não está em inglês, então o Norvane não consegue ler o lobby: digite /language no jogo e escolha English.",
   };
 
   TEXTS.ko = {
@@ -1745,6 +1755,7 @@
     overlayLogFound: "게임 로그: {path}.",
     overlayLogMissing: "{path}에 아직 게임 로그가 없습니다. Badlion Client를 실행하거나 아래에서 다른 latest.log를 고르세요.",
     overlayWayland: "오버레이는 X11 세션이 필요합니다. Wayland에서는 어떤 앱도 Tab 키를 볼 수 없어 아무것도 표시되지 않습니다.",
+    overlayLanguage: "Hypixel 언어가 영어가 아닙니다. 오버레이는 영어 채팅만 읽으니 /language로 영어를 고르세요.",
     overlayLogPlaceholder: "다른 latest.log의 전체 경로",
     overlayLogUse: "이 로그 사용",
     updatedLunar: "Lunar Client의 Norvane을 업데이트했습니다.",
@@ -1854,6 +1865,7 @@
     ovNoLog: "게임 로그를 기다리는 중: Badlion을 실행하고 서버에 접속하세요.",
     ovEmpty: "Bed Wars 게임에 참가하세요. 플레이어가 여기에 표시됩니다.",
     ovError: "지금은 통계를 불러올 수 없습니다. Norvane이 알아서 다시 시도합니다.",
+    ovLanguage: "Hypixel이 영어가 아니라서 Norvane이 로비를 읽을 수 없습니다. 게임에서 /language를 입력하고 English를 고르세요.",
   };
 
   TEXTS.ja = {
@@ -2049,6 +2061,7 @@
     overlayLogFound: "ゲームログ: {path}。",
     overlayLogMissing: "{path} にゲームログがまだありません。Badlion Clientを起動するか、下で別のlatest.logを選んでください。",
     overlayWayland: "オーバーレイにはX11セッションが必要です。WaylandではどのアプリもTabキーを読めないため、何も表示されません。",
+    overlayLanguage: "Hypixelの言語が英語ではありません。オーバーレイは英語のチャットしか読めないので、/language で英語にしてください。",
     overlayLogPlaceholder: "別のlatest.logのフルパス",
     overlayLogUse: "このログを使う",
     updatedLunar: "Lunar ClientのNorvaneを更新しました。",
@@ -2158,6 +2171,7 @@
     ovNoLog: "ゲームログを待っています：Badlionを起動してサーバーに参加してください。",
     ovEmpty: "Bed Warsのゲームに参加すると、ここにプレイヤーが表示されます。",
     ovError: "現在、統計を取得できません。Norvaneが自動でもう一度試します。",
+    ovLanguage: "Hypixelが英語ではないため、Norvaneはロビーを読めません。ゲーム内で /language と入力し、Englishを選んでください。",
   };
 
   TEXTS.zh = {
@@ -2353,6 +2367,7 @@
     overlayLogFound: "游戏日志:{path}。",
     overlayLogMissing: "{path} 还没有游戏日志:请启动 Badlion Client,或在下方选择另一个 latest.log。",
     overlayWayland: "覆盖层需要 X11 会话:在 Wayland 下任何应用都无法读取 Tab 键,因此不会显示任何内容。",
+    overlayLanguage: "你的 Hypixel 语言不是英语:覆盖层只能读取英语聊天,请用 /language 改为英语。",
     overlayLogPlaceholder: "另一个 latest.log 的完整路径",
     overlayLogUse: "使用此日志",
     updatedLunar: "已更新 Lunar Client 中的 Norvane。",
@@ -2462,6 +2477,7 @@
     ovNoLog: "正在等待游戏日志：启动 Badlion 并加入服务器。",
     ovEmpty: "加入一局起床战争：玩家会显示在这里。",
     ovError: "暂时无法获取数据。Norvane 会自动重试。",
+    ovLanguage: "Hypixel 不是英语,Norvane 无法读取大厅:在游戏中输入 /language 并选择 English。",
   };
 
   const has = (obj, key) => Object.prototype.hasOwnProperty.call(obj, key);

@@ -1,5 +1,6 @@
 // Settings page, the "Badlion overlay" switch: turns the overlay on and off at once, and says
-// where the game log was found, or that it was not, with a field to choose another latest.log.
+// where the game log was found, or that it was not, with a field to choose another latest.log;
+// and, when the game's chat is not in English, that Hypixel's language must be set to English.
 //
 // Provides: nothing global. Uses: norvane (main.js).
 /* global norvane */
@@ -10,6 +11,7 @@
   const $ = (id) => document.getElementById(id);
   const tr = (key, vars) => N.tr(key, vars);
   let log = null; // the last answer of overlay_log
+  let notEnglish = false; // the overlay's last snapshot found the game's chat in another language
 
   function drawLine() {
     const line = $('overlay-text');
@@ -18,10 +20,19 @@
     if (log && !log.keyState) parts.push(tr('overlayWayland'));
     else if (log && log.found) parts.push(tr('overlayLogFound', { path: log.path }));
     else if (log) parts.push(tr('overlayLogMissing', { path: log.path || 'latest.log' }));
+    if (notEnglish) parts.push(tr('overlayLanguage'));
     line.textContent = parts.join(' ');
   }
 
+  function readSnapshot() {
+    return N.invoke('overlay_snapshot').then((snapshot) => {
+      notEnglish = !!snapshot && snapshot.notEnglish === true;
+      drawLine();
+    }, () => {});
+  }
+
   function readLog() {
+    readSnapshot();
     return N.invoke('overlay_log').then((answer) => {
       log = answer;
       const field = $('overlay-log');
@@ -51,6 +62,8 @@
 
   wire();
   N.onLanguage(drawLine);
+  // The game's language can change while the app runs: asked again whenever Settings opens.
+  N.onShow('settings', (shown) => { if (shown) readSnapshot(); });
   N.onStart(() => {
     N.invoke('overlay_get').then((on) => {
       const sw = $('overlay-switch');

@@ -143,6 +143,8 @@
 
   function noteKey(snapshot, rows) {
     if (!snapshot || snapshot.logFound !== true) return 'ovNoLog';
+    // The game's chat is in another language: nothing of the lobby can be read until it is English.
+    if (snapshot.notEnglish === true) return 'ovLanguage';
     if (rows.length === 0) return 'ovEmpty';
     if (snapshot.hiddenNames === true) return 'ovHidden';
     const errors = rows.filter((r) => r && r.status === 'error').length;

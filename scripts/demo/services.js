@@ -1,16 +1,18 @@
 'use strict';
 // Stand-ins for the outside services and the in-game mod, for scripts/demo.sh only (never
-// shipped): the stats service, Mojang's name lookup, the avatar service and an update feed
-// without an update, on 127.0.0.1:PORT; and the mod's files in DATA_FOLDER, with live.json
-// rewritten every 2 s so the lobby stays live.
-//   node scripts/demo/services.js PORT DATA_FOLDER
+// shipped): the stats service, Mojang's name lookup (one name, and the batch form the overlay
+// uses), the avatar service and an update feed without an update, on 127.0.0.1:PORT; the mod's
+// files in DATA_FOLDER, with live.json rewritten every 2 s so the lobby stays live; and, with
+// GAME_LOG, Badlion's game log of a 16-player game for the overlay, its "/who" written again
+// every 5 s (the app reads only what is written after it starts following).
+//   node scripts/demo/services.js PORT DATA_FOLDER [GAME_LOG]
 const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { makeLobby, makeGames, uuid } = require('../../tests/ui/tab-fixtures');
 
-const [port, data] = [Number(process.argv[2]), process.argv[3]];
+const [port, data, gameLog] = [Number(process.argv[2]), process.argv[3], process.argv[4]];
 if (!port || !data) {
   console.error('usage: node scripts/demo/services.js PORT DATA_FOLDER');
   process.exit(2);
@@ -20,6 +22,29 @@ const ME = { name: 'Player_01', uuid: uuid(0).replace(/-/g, '') };
 const HYPIXEL = {
   star: 412, fkdr: 3.87, wlr: 1.92, bblr: 2.41, wins: 1873, finalKills: 9120, winstreak: 6, gamesPlayed: 2849,
 };
+// The overlay's game: the player, fourteen others and one nicked player (no account).
+const LOBBY = Array.from({ length: 15 }, (_, i) => `Player_${String(i + 1).padStart(2, '0')}`).concat(['Nick_Shadow']);
+const OVERLAY_RANKS = ['MVP+', null, 'VIP', 'MVP++', null, 'VIP+', 'MVP'];
+
+// The stats of a lobby player by UUID: the player's own, or figures that differ per player.
+function statsFor(id) {
+  if (id === ME.uuid) return { ...HYPIXEL, rank: 'MVP+' };
+  const i = LOBBY.findIndex((n) => accountId(n) === id);
+  if (i < 0) return null;
+  const star = 20 + ((i * 173) % 980);
+  const fkdr = Math.round(((i * 37) % 130) / 10 * 100) / 100;
+  return {
+    star, fkdr, wlr: Math.round(fkdr * 40) / 100, bblr: 1.2, wins: star * 4, finalKills: Math.round(star * 9 * (fkdr + 1)),
+    winstreak: i % 4 === 3 ? null : (i * 7) % 30, gamesPlayed: star * 9, rank: OVERLAY_RANKS[i % OVERLAY_RANKS.length],
+    ...(i === 6 ? { cheater: 'blatant' } : {}),
+  };
+}
+
+function accountId(name) {
+  if (name.toLowerCase() === ME.name.toLowerCase()) return ME.uuid;
+  return `${Buffer.from(name).toString('hex')}`.padEnd(32, '0').slice(0, 32);
+}
+
 const RANKED = { rank: 'Diamond II', elo: 1642, position: 318, wins: 211, losses: 148, mvps: 57, streak: 3 };
 
 // An 8x8 face, scaled up: skin, hair and eyes, the hair tinted per player.
@@ -80,8 +105,18 @@ function answer(req, res, body) {
   const url = new URL(req.url, 'http://127.0.0.1');
   if (req.method === 'GET' && url.pathname === '/v1/health') return send(res, 204, '');
   if (req.method === 'POST' && url.pathname === '/v1/players') {
-    const asked = (JSON.parse(body || '{}').uuids || [])[0] || '';
-    return send(res, 200, { players: { [asked]: { status: 'ok', stats: HYPIXEL } } });
+    // The profile asks for one UUID, the overlay for a whole lobby at once.
+    const players = {};
+    for (const id of JSON.parse(body || '{}').uuids || []) {
+      const stats = statsFor(String(id));
+      players[id] = stats ? { status: 'ok', stats } : { status: 'ok', stats: HYPIXEL };
+    }
+    return send(res, 200, { players });
+  }
+  if (req.method === 'POST' && url.pathname === '/profiles/minecraft') {
+    // The batch name lookup: names that have an account, as Mojang spells them; nicks have none.
+    const names = JSON.parse(body || '[]');
+    return send(res, 200, names.filter((n) => typeof n === 'string' && !n.startsWith('Nick_')).map((n) => ({ id: accountId(n), name: n })));
   }
   if (req.method === 'POST' && url.pathname === '/v1/rbw') {
     const asked = String((JSON.parse(body || '{}').names || [])[0] || '').toLowerCase();
@@ -91,7 +126,7 @@ function answer(req, res, body) {
   const lookup = url.pathname.match(/^\/users\/profiles\/minecraft\/(\w{3,16})$/);
   if (lookup) {
     const name = lookup[1];
-    const id = name.toLowerCase() === ME.name.toLowerCase() ? ME.uuid : `${Buffer.from(name).toString('hex')}`.padEnd(32, '0').slice(0, 32);
+    const id = accountId(name);
     return send(res, 200, { id, name: name.toLowerCase() === ME.name.toLowerCase() ? ME.name : name });
   }
   const avatar = url.pathname.match(/^\/avatar\/([^/]+)\/(\d+)$/);
@@ -116,6 +151,18 @@ writeAtomically(path.join(data, 'games.json'), JSON.stringify(makeGames(12, { st
 const lobby = () => writeAtomically(path.join(data, 'live.json'), JSON.stringify(makeLobby(16)));
 lobby();
 setInterval(lobby, 2000);
+
+// Badlion's side: the player's name at the top of the log, then the game as the chat shows it:
+// the own join, a join under a made-up name, the game's start and "/who".
+if (gameLog) {
+  const line = (text) => `[20:00:00] [Client thread/INFO]: [CHAT] ${text}\n`;
+  fs.mkdirSync(path.dirname(gameLog), { recursive: true });
+  fs.writeFileSync(gameLog, `[19:59:00] [Client thread/INFO]: Setting user: ${ME.name}\n`);
+  const who = () => fs.appendFileSync(gameLog, line(`ONLINE: ${LOBBY.join(', ')}`));
+  fs.appendFileSync(gameLog, line('Sending you to mini104D!') + line(`${ME.name} has joined (5/16)!`) +
+    line('x7Kq2mPzR has joined (6/16)!') + line('Protect your bed and destroy the enemy beds.'));
+  setInterval(who, 5000);
+}
 
 const server = http.createServer((req, res) => {
   let body = '';

@@ -2,7 +2,9 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -27,13 +29,25 @@ std::string uuid_of(const std::string& name) {
     return "u" + lower_ascii(name);
 }
 
-std::string join(const std::string& name, int n) {
-    return "[20:00:00] [Client thread/INFO]: [CHAT] " + name + " has joined (" + std::to_string(n) +
-           "/16)!\n";
+std::string chat(const std::string& text) {
+    return "[20:00:00] [Client thread/INFO]: [CHAT] " + text + "\n";
+}
+
+std::string join(const std::string& name, int n, int cap = 16) {
+    return chat(name + " has joined (" + std::to_string(n) + "/" + std::to_string(cap) + ")!");
+}
+
+// "/who" answered: the lobby's names as rows.
+std::string who(const std::vector<std::string>& names) {
+    std::string line = "ONLINE: ";
+    for (size_t i = 0; i < names.size(); ++i)
+        line += (i ? ", " : "") + names[i];
+    return chat(line);
 }
 
 // The profile lookup and the stats service on one loopback server. Names starting with "Nick"
-// have no account; a player's star is the length of the name.
+// have no account; accounts starting with "Fresh" never played (answered without stats); a
+// player's star is the length of the name.
 struct FakeServices {
     std::mutex mutex;
     std::vector<Reply> lookup_failures; // answered first, one per request
@@ -55,6 +69,10 @@ struct FakeServices {
             const Json asked = Json::parse(r.body);
             for (const auto& uuid : asked["uuids"]) {
                 const auto id = uuid.get<std::string>();
+                if (id.starts_with("ufresh")) {
+                    players[id] = {{"status", "none"}};
+                    continue;
+                }
                 players[id] = {{"status", "ok"},
                                {"stats",
                                 {{"star", static_cast<int>(id.size()) - 1},
@@ -151,13 +169,10 @@ class OverlayProducerTest : public norvane::test::TempEnvTest {
 
 TEST_F(OverlayProducerTest, ASixteenPlayerLobbyCostsTwoLookupsAndOneStatsRequest) {
     auto producer = start();
-    std::string lines = "[20:00:00] [Client thread/INFO]: [CHAT] Sending you to mini12A!\n";
     std::vector<std::string> names = {"Me_Player", "Nick_One"};
     for (int i = 0; names.size() < 16; ++i)
         names.push_back("Player" + std::string(i % 5, 'x') + std::to_string(i));
-    for (size_t i = 0; i < names.size(); ++i)
-        lines += join(names[i], static_cast<int>(i + 1));
-    append(lines);
+    append(chat("Sending you to mini12A!") + who(names));
 
     auto found = published.wait_for([](const OverlaySnapshot& s) { return settled(s, 16); });
     ASSERT_TRUE(found);
@@ -185,12 +200,10 @@ TEST_F(OverlayProducerTest, ASixteenPlayerLobbyCostsTwoLookupsAndOneStatsRequest
     // A new server, then "/who" filling it again: all from what this run already knows.
     append("[20:01:00] [Client thread/INFO]: [CHAT] Sending you to mini13B!\n");
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.rows.empty(); }));
-    std::string who = "[20:01:30] [Client thread/INFO]: [CHAT] ONLINE: ";
-    for (size_t i = 0; i < names.size(); ++i)
-        who += (i ? ", " : "") + names[i];
-    append(who + "\n");
+    append(who(names));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 16); }));
-    append(join("Late_Comer", 16));
+    names.push_back("Late_Comer");
+    append(who(names));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 17); }));
     EXPECT_EQ(count("/profiles/minecraft"), 3u);
     EXPECT_EQ(count("/v1/players"), 2u);
@@ -210,7 +223,7 @@ TEST_P(OverlayFailureTest, IsAnErrorThenFetchedAgainAfterTheWait) {
     const auto& c = GetParam();
     (c.lookup ? services.lookup_failures : services.stats_failures).push_back(c.reply);
     auto producer = start();
-    append(join("Steve_Mc", 1));
+    append(who({"Steve_Mc"}));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) {
         return s.rows.size() == 1 && s.rows[0].status == "error";
     }));
@@ -240,12 +253,167 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OverlayProducerTest, ANameWithoutAccountIsANickAndCostsNoStatsRequest) {
     auto producer = start();
-    append(join("Nick_Name", 1));
+    append(who({"Nick_Name"}));
     auto s = published.wait_for([](const OverlaySnapshot& s) { return settled(s, 1); });
     ASSERT_TRUE(s);
     EXPECT_EQ(s->rows[0].status, "nick");
     EXPECT_EQ(count("/profiles/minecraft"), 1u);
     EXPECT_EQ(count("/v1/players"), 0u);
+}
+
+// The rows of a snapshot by name, once every row has its answer.
+std::map<std::string, OverlayRow> rows_by_name(const OverlaySnapshot& s) {
+    std::map<std::string, OverlayRow> out;
+    for (const auto& row : s.rows)
+        out[row.name] = row;
+    return out;
+}
+
+// Waits for the next snapshot whose rows are exactly these names, none loading.
+std::optional<OverlaySnapshot> wait_rows(Published& published, std::set<std::string> names,
+                                         bool hidden) {
+    return published.wait_for([&](const OverlaySnapshot& s) {
+        std::set<std::string> got;
+        for (const auto& row : s.rows)
+            got.insert(row.name);
+        return got == names && settled(s, names.size()) && s.hiddenNames == hidden;
+    });
+}
+
+// A whole evening, phase by phase: the table after each and every request it cost.
+TEST_F(OverlayProducerTest, AnEveningOfTwoGamesAsksOnlyForNamesTheGameShows) {
+    OverlayTiming timing = fast();
+    // An "error" row would be asked again at once: any re-ask shows in the request counts.
+    timing.retry = std::chrono::milliseconds(0);
+    auto producer = std::make_unique<OverlayProducer>(
+        log, OverlayServices{server.origin(), server.origin()},
+        [this](OverlaySnapshot s) { published.add(std::move(s)); }, timing);
+    ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
+    const auto requests = [&] {
+        return std::pair{count("/profiles/minecraft"), count("/v1/players")};
+    };
+    using Counts = std::pair<size_t, size_t>;
+
+    // 1. Pregame: the player's own join, then joins under made-up names (one of them a real
+    // account's name).
+    append(chat("Sending you to mini104D!") + join("Me_Player", 3, 8) + join("x7Kq2mPzR", 4, 8) +
+           join("Technoblade", 5, 8) + join("Q0b9mW1z", 6, 8) + chat("x7Kq2mPzR has quit!") +
+           join("rT5uV8wX", 6, 8));
+    auto s = wait_rows(published, {"Me_Player"}, true);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->rows[0].me);
+    EXPECT_EQ(s->rows[0].status, "ok");
+    EXPECT_EQ(requests(), (Counts{1, 1}));
+
+    // 2. The game starts and "/who" is typed (twice: the client stacks the second).
+    const std::vector<std::string> game1 = {"Me_Player", "Notch",       "Jeb_",       "Dinnerbone",
+                                            "Grumm",     "Nick_Sneaky", "Fresh_Acct", "Alex_99"};
+    append(chat("Protect your bed and destroy the enemy beds.") + who(game1) +
+           chat("ONLINE: Me_Player, Notch, Jeb_, Dinnerbone, Grumm, Nick_Sneaky, Fresh_Acct, "
+                "Alex_99 [x2]"));
+    s = wait_rows(published, {game1.begin(), game1.end()}, false);
+    ASSERT_TRUE(s);
+    auto rows = rows_by_name(*s);
+    EXPECT_EQ(rows["Nick_Sneaky"].status, "nick");
+    EXPECT_EQ(rows["Fresh_Acct"].status, "nick") << "answered without stats";
+    EXPECT_EQ(rows["Notch"].status, "ok");
+    EXPECT_EQ(s->rows[0].name, "Me_Player");
+    EXPECT_EQ(requests(), (Counts{2, 2})) << "one lookup of the seven new names, one stats request";
+
+    // 3. Final kills: those players are out.
+    append(chat("Notch was killed by Me_Player. FINAL KILL!") +
+           chat("Grumm fell into the void. FINAL KILL!") +
+           chat("Grumm fell into the void. FINAL KILL! [x2]"));
+    ASSERT_TRUE(wait_rows(
+        published, {"Me_Player", "Jeb_", "Dinnerbone", "Nick_Sneaky", "Fresh_Acct", "Alex_99"},
+        false));
+
+    // 4. Game over: the summary ends the game and its table.
+    append(chat("                                  Bed Wars") +
+           chat("                    1st Killer - Me_Player - 4") +
+           chat("                    2nd Killer - [VIP] Jeb_ - 2"));
+    ASSERT_TRUE(wait_rows(published, {}, false));
+
+    // 5. The main lobby, where the player takes a nick.
+    append(chat(" >>> [MVP++] Technoblade joined the lobby! <<<") + chat("[MVP+] Jeb_: one more?") +
+           chat("You are now nicked as Secret_Guy!"));
+
+    // 6. The party leader warps the party into a pregame.
+    append(chat("Party Leader, [MVP+] Jeb_, summoned you to their server.") +
+           join("Secret_Guy", 5, 16) + join("m3Hq8pLa", 6, 16));
+    s = wait_rows(published, {"Secret_Guy"}, true);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->rows[0].me);
+    EXPECT_EQ(s->rows[0].status, "nick") << "the player's own nick, never looked up";
+
+    // 7. The second game: "/who" again.
+    append(who({"Secret_Guy", "Jeb_", "Fresh_Acct", "New_Guy"}));
+    s = wait_rows(published, {"Secret_Guy", "Jeb_", "Fresh_Acct", "New_Guy"}, false);
+    ASSERT_TRUE(s);
+    rows = rows_by_name(*s);
+    EXPECT_TRUE(rows["Secret_Guy"].me);
+    EXPECT_EQ(rows["New_Guy"].status, "ok");
+    EXPECT_EQ(rows["Fresh_Acct"].status, "nick");
+    EXPECT_EQ(requests(), (Counts{3, 3}));
+
+    // Every request of the evening: no made-up name, no nick of the player's, and an answer
+    // without stats asked again only in the next game.
+    std::vector<Json> lookups, stats;
+    for (const auto& r : server.requests())
+        (r.path == "/v1/players" ? stats : lookups).push_back(Json::parse(r.body));
+    ASSERT_EQ(lookups.size(), 3u);
+    EXPECT_EQ(lookups[0], Json({"Me_Player"}));
+    EXPECT_EQ(lookups[1], Json({"Notch", "Jeb_", "Dinnerbone", "Grumm", "Nick_Sneaky", "Fresh_Acct",
+                                "Alex_99"}));
+    EXPECT_EQ(lookups[2], Json({"New_Guy"}));
+    ASSERT_EQ(stats.size(), 3u);
+    EXPECT_EQ(stats[0]["uuids"], Json({"ume_player"}));
+    EXPECT_EQ(stats[1]["uuids"].size(), 6u);
+    EXPECT_EQ(stats[2]["uuids"], Json({"ufresh_acct", "unew_guy"}));
+}
+
+TEST_F(OverlayProducerTest, JoinsOfAnotherGameAndOtherLanguagesCostNothing) {
+    auto producer = start();
+    // Duels: a lobby for two.
+    append(join("Me_Player", 1, 2) + join("Rival_One", 2, 2) + who({"Me_Player", "Rival_One"}));
+    // Then Bed Wars with Hypixel in French: join-shaped lines the overlay cannot read.
+    append(chat("Sending you to mini7B!") + chat("Me_Player a rejoint (3/8) !"));
+    auto s = published.wait_for([](const OverlaySnapshot& s) { return s.notEnglish; });
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->rows.empty());
+    EXPECT_EQ(overlay_snapshot_json(*s)["notEnglish"], true);
+    // English again: the hint goes.
+    append(chat("Sending you to mini8C!") + join("Me_Player", 1, 8));
+    s = wait_rows(published, {"Me_Player"}, false);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->notEnglish);
+    EXPECT_FALSE(overlay_snapshot_json(*s).contains("notEnglish"));
+    for (const auto& r : server.requests())
+        EXPECT_EQ(r.body.find("Rival_One"), std::string::npos);
+    EXPECT_EQ(count("/profiles/minecraft"), 1u);
+}
+
+TEST_F(OverlayProducerTest, BadlionLogIsLookedForUnderAppDataFirstThenHome) {
+    const auto under = [](const fs::path& base) {
+        return base / ".minecraft" / "logs" / "blclient" / "minecraft" / "latest.log";
+    };
+    set_env("HOME", (root / "linux-home").string());
+    // SetUp wrote the log under APPDATA.
+    EXPECT_EQ(badlion_game_log(), under(roaming));
+    EXPECT_EQ(badlion_game_logs(),
+              (std::vector<fs::path>{under(roaming), under(root / "linux-home")}));
+    // Only under HOME (Linux): found there.
+    fs::remove(log);
+    norvane::test::write_text(under(root / "linux-home"), "");
+    EXPECT_EQ(badlion_game_log(), under(root / "linux-home"));
+    // Neither: the first place, for the Settings card to name.
+    fs::remove(under(root / "linux-home"));
+    EXPECT_EQ(badlion_game_log(), under(roaming));
+    // A Linux player without APPDATA.
+    set_env("APPDATA", std::nullopt);
+    EXPECT_EQ(badlion_game_log(), under(root / "linux-home"));
+    set_env("HOME", std::nullopt);
+    EXPECT_EQ(badlion_game_log(), std::nullopt);
 }
 
 TEST_F(OverlayProducerTest, TheSwitchStartsAndStopsTheProducerAtOnce) {
@@ -284,18 +452,18 @@ TEST_F(OverlayProducerTest, TheSwitchStartsAndStopsTheProducerAtOnce) {
     ASSERT_TRUE(set_switch(true));
     EXPECT_EQ(running, (std::vector<bool>{true}));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
-    append(join("First_One", 1));
+    append(who({"First_One"}));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 1); }));
 
     ASSERT_TRUE(set_switch(false));
     EXPECT_EQ(running, (std::vector<bool>{true, false}));
     EXPECT_FALSE(overlay_state().read()) << "off empties the overlay";
     // Joins while off are never read nor looked up.
-    append(join("While_Off", 2));
+    append(who({"First_One", "While_Off"}));
 
     ASSERT_TRUE(set_switch(true));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
-    append(join("Back_Again", 3));
+    append(chat("Sending you to mini3C!") + who({"Back_Again"}));
     EXPECT_TRUE(published.wait_for([](const OverlaySnapshot& s) {
         return s.rows.size() == 1 && s.rows[0].name == "Back_Again" && s.rows[0].status == "ok";
     }));

@@ -220,11 +220,12 @@ test('screenshot: 16 rows of mixed statuses over a patterned game window', async
     x.run('xdotool', ['windowactivate', '--sync', id]);
     const settledNames = ['Steve_Mc', 'Technoblade', 'Dream_', 'Nick_Hidden', 'Err_Down', 'Notch', 'Jeb_', 'Dinnerbone', 'Grumm', 'Nick_Two'];
     const slowNames = ['Slow_One', 'Slow_Two', 'Slow_Three', 'Slow_Four', 'Slow_Five', 'Slow_Six'];
-    user.append(chat('Sending you to mini104D!') + settledNames.map((n, i) => chat(`${n} has joined (${i + 1}/16)!`)).join(''));
+    // Rows come from "/who": other players' pregame joins carry made-up names.
+    user.append(chat('Sending you to mini104D!') + chat(`ONLINE: ${settledNames.join(', ')}`));
     x.run('xdotool', ['keydown', 'Tab']);
     await waitFor(() => info(x, overlay).viewable, { what: 'the overlay to show' });
     // Settled rows first, then six whose lookup never answers: they stay "loading".
-    user.append(slowNames.map((n, i) => chat(`${n} has joined (${i + 11}/16)!`)).join(''));
+    user.append(chat(`ONLINE: ${[...settledNames, ...slowNames].join(', ')}`));
     await waitFor(() => info(x, overlay).height > 480, { what: 'the overlay to grow to 16 rows', timeout: 60000 });
     fs.mkdirSync(shots, { recursive: true });
     // The page draws on its own time: take pictures until two in a row are the same.

@@ -82,10 +82,11 @@ const KEY_GROUPS = {
   ],
 };
 
-// The Badlion overlay's switch on the Settings page: texts of our own, beyond the 268 above.
+// The Badlion overlay's switch on the Settings page, and the overlay's note on a game whose chat
+// is not in English: texts of our own, beyond the 276 above.
 const OVERLAY_SETTING_KEYS = [
   'overlayTitle', 'overlayToggle', 'overlayText', 'overlayLogFound', 'overlayLogMissing',
-  'overlayWayland', 'overlayLogPlaceholder', 'overlayLogUse',
+  'overlayWayland', 'overlayLogPlaceholder', 'overlayLogUse', 'overlayLanguage', 'ovLanguage',
 ];
 const KEYS = [...Object.values(KEY_GROUPS).flat(), ...OVERLAY_SETTING_KEYS];
 const CODES = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];

@@ -62,6 +62,28 @@ test('another latest.log is chosen from the field, and the line follows', async 
   });
 });
 
+test('a game whose chat is not in English: the card asks for English, in the page\'s language', async () => {
+  const cases = [
+    { lang: 'en', snapshot: { rows: [], hiddenNames: false, logFound: true, notEnglish: true }, asks: true },
+    { lang: 'de', snapshot: { rows: [], hiddenNames: false, logFound: true, notEnglish: true }, asks: true },
+    { lang: 'en', snapshot: { rows: [], hiddenNames: false, logFound: true }, asks: false },
+    { lang: 'en', snapshot: null, asks: false },
+  ];
+  for (const c of cases) {
+    await withPage({
+      storage: { ...RETURNING, 'norvane.lang': c.lang },
+      answers: { overlay_get: true, overlay_log: { path: LOG, found: true, chosen: false, keyState: true }, overlay_snapshot: c.snapshot },
+    }, async (p) => {
+      await p.waitForCall('overlay_snapshot');
+      await p.page.waitForFunction(() => document.getElementById('overlay-text').textContent.includes('latest.log'));
+      const want = await p.page.evaluate(() => window.i18n.t('overlayLanguage'));
+      if (c.asks) await p.page.waitForFunction((w) => document.getElementById('overlay-text').textContent.endsWith(w), want);
+      else assert.ok(!(await line(p)).includes(want), JSON.stringify(c));
+      assert.match(want, /\/language/);
+    });
+  }
+});
+
 test('screenshots of the switch in English and in German', async () => {
   for (const lang of ['en', 'de']) {
     await withPage({ storage: { ...RETURNING, 'norvane.lang': lang }, answers: { overlay_get: true, overlay_log: { path: LOG, found: true, chosen: false, keyState: true } } }, async (p) => {

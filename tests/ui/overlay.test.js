@@ -128,6 +128,9 @@ test('the note follows the snapshot', async () => {
     { label: '2 of 4 errors', snapshot: snap(four(2)), note: 'ovError', table: true },
     { label: '1 of 4 errors', snapshot: snap(four(1)), note: null, table: true },
     { label: 'hidden names before errors', snapshot: snap(four(4), { hiddenNames: true }), note: 'ovHidden', table: true },
+    { label: 'chat in another language', snapshot: snap([], { notEnglish: true }), note: 'ovLanguage', table: false },
+    { label: 'another language before hidden names', snapshot: snap([row()], { notEnglish: true, hiddenNames: true }), note: 'ovLanguage', table: true },
+    { label: 'language only once the log is found', snapshot: snap([], { notEnglish: true, logFound: false }), note: 'ovNoLog', table: false },
   ];
   await withOverlay(null, async (p) => {
     for (const c of cases) {
