@@ -406,6 +406,48 @@
     if (next) openDialog(next.id, next.focusEl);
   }
 
+  // ---------- keyboard ----------
+
+  const FOCUSABLE = 'a[href], button, input, select, textarea, summary, [tabindex]';
+
+  // What Tab reaches in a part of the page, in order: shown, enabled, not taken out of the order.
+  function tabStops(scope) {
+    return Array.from(scope.querySelectorAll(FOCUSABLE)).filter((el) => !el.disabled && el.tabIndex >= 0
+      && el.type !== 'hidden' && !el.closest('[hidden], [inert]') && el.getClientRects().length > 0
+      && getComputedStyle(el).visibility !== 'hidden');
+  }
+
+  function shownModal() {
+    const card = Array.from(document.querySelectorAll('[aria-modal="true"]')).find((c) => !c.closest('[hidden]'));
+    return card ? card.closest('.crash-backdrop') || card : null;
+  }
+
+  // Tab goes round the page (or the dialog that is open) instead of leaving it for a stop the
+  // window does not show.
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key !== 'Tab' || ev.defaultPrevented || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+    const scope = shownModal() || document;
+    const stops = tabStops(scope);
+    if (!stops.length) return;
+    const active = document.activeElement;
+    const outside = scope !== document && !scope.contains(active);
+    const end = ev.shiftKey ? stops[0] : stops[stops.length - 1];
+    if (outside || active === end) {
+      ev.preventDefault();
+      (ev.shiftKey ? stops[stops.length - 1] : stops[0]).focus();
+    }
+  });
+
+  // A narrow window shows the sidebar's icons alone: each names itself in a tooltip.
+  const narrowRail = typeof window.matchMedia === 'function' ? window.matchMedia('(max-width: 720px)') : null;
+  document.addEventListener('pointerover', (ev) => {
+    const b = ev.target instanceof Element ? ev.target.closest('.rail .nav, .rail .discord, .rail .account') : null;
+    if (!b) return;
+    if (!narrowRail || !narrowRail.matches) { b.removeAttribute('title'); return; }
+    const parts = b.matches('.account') ? Array.from(b.querySelectorAll('.account-text > span')) : [b.querySelector('.label') || b.querySelector('span')];
+    b.title = parts.filter(Boolean).map((e) => e.textContent.trim()).filter(Boolean).join('\n');
+  });
+
   // ---------- wiring ----------
 
   function openLink(id) {
