@@ -154,11 +154,11 @@
     paintWindowIcon();
   }
 
-  // A chip that is no button (the custom one holds the colour picker) may not carry a pressed
-  // state: it is marked by data-pressed for the eye and its picker is the current choice.
+  // A chip that is no button (the custom one holds the picker's button and input) may not carry
+  // a pressed state: it is marked by data-pressed for the eye and its button is the current choice.
   function markHolder(el, on) {
     el.toggleAttribute('data-pressed', on);
-    const input = el.querySelector('input');
+    const input = el.querySelector('button, input');
     if (!input) return;
     if (on) input.setAttribute('aria-current', 'true');
     else input.removeAttribute('aria-current');

@@ -1,10 +1,11 @@
-// Live lobby on a second screen: the tab (styled, or the page's own table) grows by whole-pixel
-// factors, so the pixel font stays crisp, as large as the page's area allows. Up to the width of
-// the usual page column it stays at its own size.
+// Live lobby on a second screen: the tab (styled, or the page's own table) grows by whole
+// factors, as large as the page's area allows, or by quarters where a whole factor would leave
+// most of the width empty. Up to the width of the usual page column it stays at its own size.
 //
 // Provides: window.norvaneLiveScale
 //   factorFor(natural, room, column)  the factor for a tab of natural {width, height} in room
-//                                     {width, height}; 1 while room.width <= column
+//                                     {width, height}: whole, else a quarter step; 1 while
+//                                     room.width <= column
 //   fit()                             scales the shown tab now
 // Uses: no other script; it watches the Live lobby page (#live-mc, #live-plain), whatever draws
 // into them and whenever.
@@ -14,10 +15,16 @@
   // The page column every other page keeps (820 px less its side padding).
   const COLUMN = 748;
   const MAX_FACTOR = 8;
+  // The finer steps: quarters.
+  const STEPS = 4;
 
   function factorFor(natural, room, column) {
     if (!(natural.width > 0 && natural.height > 0) || room.width <= column) return 1;
-    const k = Math.floor(Math.min(room.width / natural.width, room.height / natural.height));
+    const fits = Math.min(room.width / natural.width, room.height / natural.height);
+    let k = Math.floor(fits);
+    // A whole factor that leaves most of the width empty (a tall lobby in a wide, not so tall
+    // window) gives way to quarter steps: the font is a vector one and stays sharp.
+    if (k * natural.width < room.width / 2) k = Math.floor(fits * STEPS) / STEPS;
     return Math.max(1, Math.min(MAX_FACTOR, k));
   }
 
@@ -92,6 +99,8 @@
     new MutationObserver(later).observe(p, { childList: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
     if (window.ResizeObserver) new ResizeObserver(later).observe(p);
     window.addEventListener('resize', later);
+    // The pixel font arriving after the first fit changes the tab's size, not the page's.
+    if (document.fonts && document.fonts.addEventListener) document.fonts.addEventListener('loadingdone', later);
   }
 
   window.norvaneLiveScale = { factorFor, fit };

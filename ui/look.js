@@ -54,25 +54,45 @@
     return b;
   }
 
+  // The custom chip: a button, so the keyboard reaches it and opens the picker like a click
+  // does; the colour input under it is only the picker, out of the Tab order.
   function customChip() {
     const box = document.createElement('span');
     box.className = 'colour-chip custom';
     box.setAttribute('data-accent', 'CUSTOM');
-    box.innerHTML = '<svg class="icon plus" viewBox="0 0 256 256" aria-hidden="true"><path d="M128 56v144M56 128h144"/></svg>';
+    const plus = document.createElement('button');
+    plus.type = 'button';
+    plus.className = 'colour-plus';
+    plus.setAttribute('data-i18n-label', 'accentCUSTOM');
+    plus.setAttribute('aria-label', norvane.tr('accentCUSTOM'));
+    plus.innerHTML = '<svg class="icon plus" viewBox="0 0 256 256" aria-hidden="true"><path d="M128 56v144M56 128h144"/></svg>';
     const input = document.createElement('input');
     input.type = 'color';
     input.id = 'accent-custom';
+    input.tabIndex = -1;
+    input.setAttribute('aria-hidden', 'true');
     input.setAttribute('data-i18n-label', 'accentCUSTOM');
     input.setAttribute('aria-label', norvane.tr('accentCUSTOM'));
     input.value = norvaneAccent.custom.toLowerCase();
+    plus.addEventListener('click', () => openPicker(input));
     // Every colour passed over in the picker shows at once; the one it closes on is saved.
     input.addEventListener('input', () => norvaneAccent.apply('CUSTOM', input.value));
     input.addEventListener('change', () => {
       norvaneAccent.apply('CUSTOM', input.value);
       saveAccent('CUSTOM');
     });
-    box.append(input);
+    box.append(plus, input);
     return box;
+  }
+
+  function openPicker(input) {
+    if (typeof input.showPicker === 'function') {
+      try {
+        input.showPicker();
+        return;
+      } catch (e) { /* a view without it opens the picker on a click */ }
+    }
+    input.click();
   }
 
   function build() {

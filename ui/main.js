@@ -36,7 +36,7 @@
 //                              a modal one waits while another modal dialog is shown
 //   closeDialog(id)            hide it (or stop it waiting); the next waiting dialog opens
 //   store.get(key, fallback) / store.set(key, value)   guarded page storage
-//   agoText(minutes)           "{n} min ago", "{n} h ago" or "{n} days ago"
+//   agoText(minutes)           "just now", "{n} min ago", "{n} h ago" or "{n} days ago"
 //   textButton(id, class, key, onClick)  a button labelled by a text key
 //   reduceMotion               true when animations are off (read once at start)
 //   version                    "1.0.0"-style app version from the shell; "" until it answers or when it cannot
@@ -173,6 +173,34 @@
     box._timer = setTimeout(() => closeToast(box), TOAST_MS);
   }
 
+  // The control the player used last: a notification it brings on must not cover it.
+  let lastControl = null;
+  document.addEventListener('click', (ev) => {
+    const t = ev.target instanceof Element ? ev.target.closest('button, input, select, a, [tabindex]') : null;
+    if (t && !t.closest('#toasts')) lastControl = t;
+  }, true);
+
+  function overlaps(a, b, margin) {
+    return a.left < b.right + margin && b.left < a.right + margin && a.top < b.bottom + margin && b.top < a.bottom + margin;
+  }
+
+  // The stack sits in the bottom corner, or in the top one while there it would cover that
+  // control's card (where the answer to it shows) or, failing that, the control itself.
+  function placeStack(stack) {
+    stack.classList.remove('top');
+    const c = lastControl;
+    if (!c || !c.isConnected || !stack.children.length) return;
+    const card = c.closest('.client');
+    for (const el of card ? [card, c] : [c]) {
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 && r.height === 0) continue;
+      if (!overlaps(stack.getBoundingClientRect(), r, 8)) return;
+      stack.classList.add('top');
+      if (!overlaps(stack.getBoundingClientRect(), r, 8)) return;
+      stack.classList.remove('top');
+    }
+  }
+
   function toast(text, kind) {
     if (text === undefined || text === null || String(text) === '') return null;
     const stack = $('toasts');
@@ -199,6 +227,7 @@
       clearTimeout(oldest._timer);
       oldest.remove();
     }
+    placeStack(stack);
     arm(box);
     return box;
   }
@@ -377,6 +406,48 @@
     if (next) openDialog(next.id, next.focusEl);
   }
 
+  // ---------- keyboard ----------
+
+  const FOCUSABLE = 'a[href], button, input, select, textarea, summary, [tabindex]';
+
+  // What Tab reaches in a part of the page, in order: shown, enabled, not taken out of the order.
+  function tabStops(scope) {
+    return Array.from(scope.querySelectorAll(FOCUSABLE)).filter((el) => !el.disabled && el.tabIndex >= 0
+      && el.type !== 'hidden' && !el.closest('[hidden], [inert]') && el.getClientRects().length > 0
+      && getComputedStyle(el).visibility !== 'hidden');
+  }
+
+  function shownModal() {
+    const card = Array.from(document.querySelectorAll('[aria-modal="true"]')).find((c) => !c.closest('[hidden]'));
+    return card ? card.closest('.crash-backdrop') || card : null;
+  }
+
+  // Tab goes round the page (or the dialog that is open) instead of leaving it for a stop the
+  // window does not show.
+  document.addEventListener('keydown', (ev) => {
+    if (ev.key !== 'Tab' || ev.defaultPrevented || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+    const scope = shownModal() || document;
+    const stops = tabStops(scope);
+    if (!stops.length) return;
+    const active = document.activeElement;
+    const outside = scope !== document && !scope.contains(active);
+    const end = ev.shiftKey ? stops[0] : stops[stops.length - 1];
+    if (outside || active === end) {
+      ev.preventDefault();
+      (ev.shiftKey ? stops[stops.length - 1] : stops[0]).focus();
+    }
+  });
+
+  // A narrow window shows the sidebar's icons alone: each names itself in a tooltip.
+  const narrowRail = typeof window.matchMedia === 'function' ? window.matchMedia('(max-width: 720px)') : null;
+  document.addEventListener('pointerover', (ev) => {
+    const b = ev.target instanceof Element ? ev.target.closest('.rail .nav, .rail .discord, .rail .account') : null;
+    if (!b) return;
+    if (!narrowRail || !narrowRail.matches) { b.removeAttribute('title'); return; }
+    const parts = b.matches('.account') ? Array.from(b.querySelectorAll('.account-text > span')) : [b.querySelector('.label') || b.querySelector('span')];
+    b.title = parts.filter(Boolean).map((e) => e.textContent.trim()).filter(Boolean).join('\n');
+  });
+
   // ---------- wiring ----------
 
   function openLink(id) {
@@ -512,6 +583,8 @@
   // "{n} min ago", "{n} h ago" or "{n} days ago" for a number of minutes.
   function agoText(minutes) {
     const m = typeof minutes === 'number' && Number.isFinite(minutes) && minutes > 0 ? minutes : 0;
+    // A moment ago reads as such, not as "0 min ago".
+    if (Math.round(m) < 1) return tr('justNow');
     if (m < 60) return tr('agoMinutes', { n: Math.round(m) });
     if (m < 2880) return tr('agoHours', { n: Math.round(m / 60) });
     return tr('agoDays', { n: Math.round(m / 1440) });

@@ -1,5 +1,6 @@
 // Settings page: General (language, animations), Updates (channel, the automatic updates
-// switch), backups and About; also the crash report dialog and the crash test keys.
+// switch, what a check found beside its button), backups and About; also the crash report
+// dialog and the crash test keys.
 //
 // Provides: window.norvaneSettings
 //   listBackups()       reads and draws the backup list
@@ -70,6 +71,26 @@
       sw.setAttribute('aria-checked', String(U.auto));
     }
     autoLine();
+  }
+
+  // What a check found, said beside this page's own Check button (Home's row says it too):
+  // the kind colours it; the state before any check says nothing here.
+  const ANSWER_KINDS = { checkingUpdates: '', upToDate: 'ok', updateWaiting: 'info', updating: 'info', offline: 'warn' };
+
+  function drawAnswer(state) {
+    const row = document.querySelector('#settings-updates .button-row');
+    if (!row) return;
+    let answer = $('update-answer');
+    if (!answer) {
+      answer = document.createElement('span');
+      answer.id = 'update-answer';
+      answer.className = 'update-answer';
+      answer.setAttribute('role', 'status');
+      row.append(answer);
+    }
+    const kind = Object.prototype.hasOwnProperty.call(ANSWER_KINDS, state.key) ? ANSWER_KINDS[state.key] : null;
+    answer.dataset.kind = kind || '';
+    answer.textContent = kind === null ? '' : tr(state.key, state.vars || undefined);
   }
 
   function wireUpdates() {
@@ -301,6 +322,7 @@
   wireAbout();
   wireCrash();
   U.onChange(drawAuto);
+  U.onChange(drawAnswer);
 
   N.onLanguage((code) => {
     const menu = $('language');

@@ -18,6 +18,12 @@
 
   const CLIENT_NAMES = { lunar: 'Lunar Client', oneclient: 'OneClient', forge: 'Minecraft' };
   const RAN_IDS = ['lunarRan', 'oneclientRan', 'forgeRan'];
+  // The checks of each client's group; its ran check is the one that waits for a first game.
+  const GROUPS = {
+    lunarRan: ['lunarInstalled', 'lunarEnabled', 'agentFile', 'agentCurrent', 'lunarLoaded', 'lunarForgeCurrent'],
+    oneclientRan: ['oneclientEnabled', 'oneclientLoaded'],
+    forgeRan: ['forgeInstalled', 'forgeMod', 'forgeCurrent', 'forgeLoaded'],
+  };
   // A loaded check compares the jar the last game ran: before any game it cannot know.
   const RAN_OF_LOADED = { lunarLoaded: 'lunarRan', oneclientLoaded: 'oneclientRan', forgeLoaded: 'forgeRan' };
 
@@ -56,6 +62,24 @@
 
   function otherModsOf(dir) {
     return dir && typeof dir.otherMods === 'number' && dir.otherMods > 0 ? dir.otherMods : 0;
+  }
+
+  // Whether the last test found the installed Forge copies behind the app's own; an install
+  // since then makes it unknown again.
+  let forgeBehind = false;
+
+  // The button says what it does to the chosen folder: a first copy, the same copy again, or
+  // a newer one. It is the bright one only while no folder holds the mod, so a second copy is
+  // never the obvious click.
+  function drawForgeButton() {
+    const select = $('forge-dir');
+    const button = $('forge-action');
+    if (!select || !button) return;
+    const option = select.selectedIndex >= 0 ? select.options[select.selectedIndex] : null;
+    const here = !!option && option.dataset.hasNorvane === 'true';
+    const anywhere = Array.from(select.options).some((o) => o.dataset.hasNorvane === 'true');
+    setText(button, here ? (forgeBehind ? 'updateMod' : 'reinstall') : 'install');
+    button.classList.toggle('secondary', anywhere && !(here && forgeBehind));
   }
 
   function drawWarning() {
@@ -125,13 +149,16 @@
         o.textContent = d.path + o.dataset.tag;
         o.title = d.path;
         o.dataset.otherMods = String(otherModsOf(d));
+        o.dataset.hasNorvane = String(d.hasNorvane === true);
         return o;
       });
       select.replaceChildren(...options);
-      // The folder chosen before stays chosen while it is listed; nothing is chosen once it is gone.
+      // The folder chosen before stays chosen while it is listed; nothing is chosen once it is
+      // gone. At first the folder that holds the mod is chosen, else the first one.
       if (chosenDir !== null) select.value = chosenDir;
       else if (options.length) {
-        select.selectedIndex = 0;
+        const holder = options.findIndex((o) => o.dataset.hasNorvane === 'true');
+        select.selectedIndex = Math.max(0, holder);
         chosenDir = select.value;
       }
     }
@@ -140,6 +167,7 @@
     if (button) button.hidden = empty;
     labelFolders();
     drawWarning();
+    drawForgeButton();
   }
 
   function render(s) {
@@ -205,17 +233,27 @@
 
   const agoText = (minutes) => N.agoText(minutes);
 
-  // true, false, or 'unknown' for a loaded check whose game has never run.
+  // true, false, 'ready' for a client whose game has not run since the setup (the normal
+  // state right after it, nothing to fix), or null for a line that says nothing more: a loaded
+  // check whose game has never run.
   function resultOf(entry, entries) {
+    const id = String(entry.id);
     if (entry.ok === true) return true;
-    const ran = RAN_OF_LOADED[String(entry.id)];
-    if (ran && entries.some((e) => e.id === ran && e.ok !== true)) return 'unknown';
+    if (RAN_IDS.includes(id)) return 'ready';
+    const ran = RAN_OF_LOADED[id];
+    if (ran && entries.some((e) => e.id === ran && e.ok !== true)) return null;
     return false;
   }
 
-  function sentenceOf(entry, result) {
+  // Whether the rest of a client's group passed, so starting the game is all that is left.
+  function groupGood(ranId, entries) {
+    const group = GROUPS[ranId] || [];
+    return entries.every((e) => !group.includes(e.id) || resultOf(e, entries) !== false);
+  }
+
+  function sentenceOf(entry, result, entries) {
     const id = String(entry.id);
-    if (result === 'unknown') return tr(id + 'Unknown');
+    if (result === 'ready') return tr(groupGood(id, entries) ? id + 'Ready' : id + 'No');
     if (entry.ok !== true) return tr(id + 'No');
     if (RAN_IDS.includes(id)) {
       const v = typeof entry.version === 'string' && entry.version ? entry.version : '?';
@@ -224,11 +262,11 @@
     return tr(id + 'Yes');
   }
 
-  const MARKS = { true: '✓', false: '✕', unknown: '?' };
+  const MARKS = { true: '✓', false: '✕', ready: '–' };
 
   function drawChecks(entries) {
     const list = $('check-list');
-    const lines = entries.map((entry) => {
+    const lines = entries.filter((entry) => resultOf(entry, entries) !== null).map((entry) => {
       const li = document.createElement('li');
       const result = resultOf(entry, entries);
       li.className = 'check-line';
@@ -239,7 +277,7 @@
       mark.textContent = MARKS[result];
       const text = document.createElement('span');
       text.className = 'check-text';
-      text.textContent = sentenceOf(entry, result);
+      text.textContent = sentenceOf(entry, result, entries);
       li.append(mark, text);
       return li;
     });
@@ -266,6 +304,10 @@
   }
 
   function markOutdated(stale) {
+    if (stale && forgeBehind) {
+      forgeBehind = false;
+      drawForgeButton();
+    }
     const list = $('check-list');
     if (!list || lastEntries === null) return;
     if (stale) list.dataset.stale = 'true';
@@ -301,7 +343,13 @@
       entries = (Array.isArray(entries) ? entries : []).filter((e) => e && typeof e === 'object' && 'id' in e);
       lastEntries = entries;
       markOutdated(false);
+      forgeBehind = entries.some((e) => e.id === 'forgeCurrent' && e.ok !== true);
+      drawForgeButton();
       drawChecks(entries);
+      // The answer lies below the cards: brought into view, its header first where it is taller
+      // than the window.
+      const card = $('setup-check');
+      if (card && card.scrollIntoView) card.scrollIntoView({ block: 'nearest' });
       const failed = entries.filter((e) => resultOf(e, entries) === false);
       if (failed.some((e) => e.fixable === true)) fixButton(true).hidden = false;
       else {
@@ -380,6 +428,7 @@
     select.addEventListener('change', () => {
       chosenDir = select.value;
       drawWarning();
+      drawForgeButton();
     });
   }
   const checkRun = $('check-run');

@@ -46,7 +46,6 @@ const KEY_GROUPS = {
     'oneclientRanNo', 'oneclientLoadedYes', 'oneclientLoadedNo', 'forgeInstalledYes',
     'forgeInstalledNo', 'forgeModYes', 'forgeModNo', 'forgeCurrentYes', 'forgeCurrentNo',
     'forgeRanYes', 'forgeRanNo', 'forgeLoadedYes', 'forgeLoadedNo', 'serverYes', 'serverNo',
-    'lunarLoadedUnknown', 'oneclientLoadedUnknown', 'forgeLoadedUnknown',
   ],
   liveGames: [
     'liveWaiting', 'livePlayers', 'livePlayer', 'liveBed', 'liveTag', 'gamesLede', 'gamesAll',
@@ -88,7 +87,9 @@ const OVERLAY_SETTING_KEYS = [
   'overlayTitle', 'overlayToggle', 'overlayText', 'overlayLogFound', 'overlayLogMissing',
   'overlayWayland', 'overlayLogPlaceholder', 'overlayLogUse', 'overlayLanguage', 'ovLanguage',
 ];
-const KEYS = [...Object.values(KEY_GROUPS).flat(), ...OVERLAY_SETTING_KEYS];
+// The setup test's waiting lines, "just now", and the Forge button's other two labels: ours too.
+const SETUP_MORE_KEYS = ['justNow', 'lunarRanReady', 'oneclientRanReady', 'forgeRanReady', 'reinstall', 'updateMod'];
+const KEYS = [...Object.values(KEY_GROUPS).flat(), ...OVERLAY_SETTING_KEYS, ...SETUP_MORE_KEYS];
 const CODES = ['en', 'fr', 'es', 'de', 'pt', 'ko', 'ja', 'zh'];
 const PLACEHOLDERS = new Set(['name', 'n', 'v', 'ago', 'cmd', 'path']);
 
@@ -153,11 +154,11 @@ function load({ stored = null, language = 'en-US', storage = 'ok', elements = []
 
 const placeholdersOf = (text) => (text.match(/\{(\w+)\}/g) || []).sort();
 
-test('the key list itself has 276 distinct keys', () => {
+test('the key list itself has 273 distinct keys', () => {
   const listed = Object.values(KEY_GROUPS).flat();
-  assert.equal(listed.length, 276);
-  assert.equal(new Set(listed).size, 276);
-  assert.equal(new Set(KEYS).size, 276 + OVERLAY_SETTING_KEYS.length);
+  assert.equal(listed.length, 273);
+  assert.equal(new Set(listed).size, 273);
+  assert.equal(new Set(KEYS).size, 273 + OVERLAY_SETTING_KEYS.length + SETUP_MORE_KEYS.length);
 });
 
 test('languages are listed in menu order with their own names', () => {
@@ -553,8 +554,9 @@ test('every English text is the product wording, character for character', () =>
   assert.deepEqual(wrong, []);
   const free = KEYS.filter((key) => !Object.prototype.hasOwnProperty.call(ENGLISH, key));
   // Texts of our own beyond the product wording: offline profile, not-yet-known and outdated test lines.
-  assert.deepEqual(free.sort(), ['accountWeb', 'checkOutdated', 'forgeLoadedUnknown', 'lunarLoadedUnknown', 'madeBy',
-    'oneclientLoadedUnknown', 'profileOffline', 'profileRetry', 'profileStale', 'profileUnknown', 'rights', ...OVERLAY_SETTING_KEYS].sort());
+  assert.deepEqual(free.sort(), ['accountWeb', 'checkOutdated', 'madeBy',
+    'profileOffline', 'profileRetry', 'profileStale', 'profileUnknown', 'rights', ...OVERLAY_SETTING_KEYS,
+    ...SETUP_MORE_KEYS].sort());
 });
 
 test('t fills and falls back', async (t) => {

@@ -454,3 +454,32 @@ test('Ctrl+Alt+Shift+C asks for the crash test; other combinations do not', asyn
     assert.deepEqual(await toastTexts(p.page), []);
   });
 });
+
+test('Check for updates answers beside the button: looking, up to date, a version to install, no server', async () => {
+  let release;
+  let answer = null;
+  await withPage({ answers: { check_update: () => answer, get_auto_update: false } }, async (p) => {
+    const said = () => p.page.evaluate(() => {
+      const a = document.getElementById('update-answer');
+      const button = document.querySelector('#settings-updates .check-update');
+      return { text: a.textContent, kind: a.dataset.kind, shown: a.getClientRects().length > 0, row: a.parentElement === button.parentElement };
+    });
+    assert.deepEqual(await said(), { text: '', kind: '', shown: false, row: true });
+    const cases = [
+      { name: 'up to date', answer: null, want: { text: 'You have the latest version (v1.0.0).', kind: 'ok' } },
+      { name: 'a newer version', answer: { version: '1.2.0' }, want: { text: 'Version 1.2.0 is ready to install.', kind: 'info' } },
+      { name: 'no server', answer: fail('could not reach the update server'), want: { text: 'Could not reach the update server. Norvane tries again later.', kind: 'warn' } },
+    ];
+    for (const c of cases) {
+      answer = new Promise((r) => { release = r; });
+      await p.page.click('#settings-updates .check-update');
+      await p.page.waitForFunction(() => document.getElementById('update-answer').textContent === 'Looking for a new version...');
+      release(c.answer);
+      await p.page.waitForFunction((t) => document.getElementById('update-answer').textContent === t, c.want.text);
+      assert.deepEqual(await said(), { ...c.want, shown: true, row: true }, c.name);
+    }
+    // The answer follows the language.
+    await p.page.evaluate(() => window.norvane.setLanguage('de'));
+    assert.equal((await said()).text, await p.page.evaluate(() => window.i18n.t('offline')));
+  });
+});

@@ -1,6 +1,7 @@
 'use strict';
-// "Test my setup" tells the truth: a game that never ran has no "older Norvane", the lines follow
-// the language, and a change to the setup marks the results as outdated.
+// "Test my setup" tells the truth: a game that has not run since the setup is no fault and no
+// "older Norvane", the lines follow the language, and a change to the setup marks the results
+// as outdated.
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
@@ -22,56 +23,68 @@ async function runTest(p) {
 
 const CLIENTS = [
   { name: 'Lunar', group: [check('lunarInstalled', true), check('lunarEnabled', true), check('agentFile', true), check('agentCurrent', true)], ran: 'lunarRan', loaded: 'lunarLoaded',
+    broken: check('lunarEnabled', false),
+    ready: 'Ready: start 1.8.9 in Lunar once to finish the check.',
     notRan: 'Norvane has not started in Lunar yet: launch 1.8.9 in Lunar, then test again.',
-    unknown: 'Not known yet which Norvane Lunar runs: launch 1.8.9 in Lunar once, then test again.',
     older: 'Your last Lunar game ran an older Norvane: restart Lunar.' },
   { name: 'OneClient', group: [check('oneclientEnabled', true)], ran: 'oneclientRan', loaded: 'oneclientLoaded',
+    broken: check('oneclientEnabled', false),
+    ready: 'Ready: start 1.8.9 in OneClient once to finish the check.',
     notRan: 'Norvane has not started in OneClient yet: play 1.8.9 there, then test again.',
-    unknown: 'Not known yet which Norvane OneClient runs: play 1.8.9 there once, then test again.',
     older: 'Your last OneClient game ran an older Norvane: restart OneClient.' },
   { name: 'Forge', group: [check('forgeInstalled', true), check('forgeMod', true), check('forgeCurrent', true)], ran: 'forgeRan', loaded: 'forgeLoaded',
+    broken: check('forgeCurrent', false, { fixable: true }),
+    ready: 'Ready: start the Forge 1.8.9 profile once to finish the check.',
     notRan: 'Norvane has not started with Forge yet: play the Forge 1.8.9 profile, then test again.',
-    unknown: 'Not known yet which Norvane Forge runs: play the Forge 1.8.9 profile once, then test again.',
     older: 'Your last Forge game ran an older Norvane: restart the game.' },
 ];
 
-test('right after a good setup: a game that never ran is "not known yet", never "older", and nothing to fix but starting it', async () => {
+test('right after a good setup: one neutral "ready" line per client, nothing to fix, and an old jar is a fault once the game ran', async () => {
   for (const c of CLIENTS) {
     let entries = [...c.group, check(c.ran, false), check(c.loaded, false), check('server', true)];
     await withPage({ answers: { setup_check: () => entries } }, async (p) => {
       await runTest(p);
       const got = await lines(p.page);
-      const texts = got.map((l) => l[2]);
-      assert.ok(texts.includes(c.notRan), c.name);
-      assert.ok(!texts.includes(c.older), `${c.name}: claims an older Norvane ran`);
-      assert.deepEqual(got.find((l) => l[2] === c.unknown), ['unknown', '?', c.unknown], c.name);
-      // Only the game that has not run is left to do.
-      assert.deepEqual(await toastTexts(p.page), [{ text: '1 thing(s) to fix: see the list.', kind: '' }], c.name);
-      const colour = await p.page.$eval('#check-list li[data-ok="unknown"] .check-mark', (m) => getComputedStyle(m).color);
+      // The ran and loaded checks become one line, neither passed nor failed.
+      assert.equal(got.length, c.group.length + 2, c.name);
+      assert.deepEqual(got.filter((l) => l[0] !== 'true'), [['ready', '–', c.ready]], c.name);
+      assert.deepEqual(await toastTexts(p.page), [{ text: 'Everything looks good.', kind: 'ok' }], c.name);
+      const colour = await p.page.$eval('#check-list li[data-ok="ready"] .check-mark', (m) => getComputedStyle(m).color);
       assert.equal(colour, 'rgb(138, 138, 147)', `${c.name}: the mark is neither green nor red`);
 
-      // Once the game ran, an old jar is a real fault again.
-      entries = [...c.group, check(c.ran, true, { minutesAgo: 3, version: '0.9.0' }), check(c.loaded, false), check('server', true)];
+      // Something else of the client is broken: that is the fault, and the waiting line does
+      // not claim the client is ready.
+      entries = [...c.group.map((e) => (e.id === c.broken.id ? c.broken : e)), check(c.ran, false), check(c.loaded, false), check('server', true)];
       await runTest(p);
-      assert.deepEqual((await lines(p.page)).find((l) => l[2] === c.older), ['false', '✕', c.older], c.name);
+      const broken = await lines(p.page);
+      assert.deepEqual(broken.filter((l) => l[0] === 'ready'), [['ready', '–', c.notRan]], c.name);
+      assert.equal(broken.filter((l) => l[0] === 'false').length, 1, c.name);
+      assert.deepEqual(await toastTexts(p.page), [{ text: '1 thing(s) to fix: see the list.', kind: '' }], c.name);
+
+      // Once the game ran, an old jar is a real fault again; a start a moment ago reads "just now".
+      entries = [...c.group, check(c.ran, true, { minutesAgo: 0, version: '0.9.0' }), check(c.loaded, false), check('server', true)];
+      await runTest(p);
+      const ran = await lines(p.page);
+      assert.deepEqual(ran.find((l) => l[2] === c.older), ['false', '✕', c.older], c.name);
+      assert.match(ran.find((l) => l[2].includes('0.9.0'))[2], /just now \(version 0\.9\.0\)\.$/, c.name);
       assert.deepEqual(await toastTexts(p.page), [{ text: '1 thing(s) to fix: see the list.', kind: '' }], c.name);
     });
   }
 });
 
-test('the results follow a language change, and an unknown line is counted by nobody', async () => {
-  const entries = [check('lunarInstalled', true), check('lunarRan', false), check('lunarLoaded', false), check('server', true)];
+test('the results follow a language change, and a waiting line is counted by nobody', async () => {
+  const entries = [check('lunarInstalled', true), check('lunarRan', false), check('lunarLoaded', false), check('server', false)];
   await withPage({ answers: { setup_check: entries } }, async (p) => {
     await runTest(p);
+    assert.deepEqual(await toastTexts(p.page), [{ text: '1 thing(s) to fix: see the list.', kind: '' }]);
     await p.page.evaluate(() => window.norvane.setLanguage('fr'));
     assert.deepEqual((await lines(p.page)).map((l) => l[2]), [
       'Lunar Client est installé.',
-      "Norvane n'a pas encore démarré dans Lunar : lancez la 1.8.9 dans Lunar, puis testez à nouveau.",
-      'On ne sait pas encore quel Norvane Lunar utilise : lancez une fois la 1.8.9 dans Lunar, puis testez à nouveau.',
-      'Le serveur de stats de Norvane répond.',
+      'Prêt : lancez une fois la 1.8.9 dans Lunar pour terminer la vérification.',
+      "Le serveur de stats de Norvane n'a pas répondu : vérifiez votre connexion internet, ou réessayez dans une minute.",
     ]);
     await p.page.evaluate(() => window.norvane.setLanguage('de'));
-    assert.equal((await lines(p.page))[2][2], 'Noch unbekannt, welches Norvane Lunar nutzt: Starte 1.8.9 einmal in Lunar und teste dann erneut.');
+    assert.equal((await lines(p.page))[1][2], 'Bereit: Starte 1.8.9 einmal in Lunar, um die Prüfung abzuschließen.');
   });
 });
 

@@ -68,8 +68,9 @@ test('client cards follow the status, the running override last', async () => {
       want: { chip: ['off', 'Forge not found'], detail: 'Install Forge 1.8.9 (11.15.1.2318) for the Minecraft launcher, then come back here.', button: null, primary: null } },
     { name: 'forge without folders', s: { forgeInstalled: true }, id: 'forge',
       want: { chip: ['ready', 'Ready'], detail: 'Copies the Norvane mod into the mods folder of the game folder you choose.', button: null, primary: null } },
+    // The folder that holds the mod is chosen at first: installing again there is no bright click.
     { name: 'forge with the mod somewhere', s: { forgeInstalled: true, gameDirs: DIRS }, id: 'forge',
-      want: { chip: ['on', 'Installed'], detail: 'Copies the Norvane mod into the mods folder of the game folder you choose.', button: 'Install the mod', primary: true } },
+      want: { chip: ['on', 'Installed'], detail: 'Copies the Norvane mod into the mods folder of the game folder you choose.', button: 'Reinstall the mod', primary: false } },
     { name: 'forge without the mod', s: { forgeInstalled: true, gameDirs: DIRS.slice(1) }, id: 'forge',
       want: { chip: ['ready', 'Ready'], detail: 'Copies the Norvane mod into the mods folder of the game folder you choose.', button: 'Install the mod', primary: true } },
   ];
@@ -280,8 +281,8 @@ test('Test my setup: lines with their marks, {ago} and {v}, the summary, no Fix 
       ['true', '✓', 'Norvane last started in Lunar 2 h ago (version 1.1.3).'],
       ['true', '✓', 'Norvane last started in OneClient 2 days ago (version ?).'],
       ['true', '✓', 'Norvane last started with Forge 59 min ago (version 2.0.0).'],
-      ['true', '✓', 'Norvane last started with Forge 0 min ago (version ?).'],
-      ['false', '✕', 'Norvane has not started in Lunar yet: launch 1.8.9 in Lunar, then test again.'],
+      ['true', '✓', 'Norvane last started with Forge just now (version ?).'],
+      ['ready', '–', 'Ready: start 1.8.9 in Lunar once to finish the check.'],
       ['false', '✕', "Norvane's stats server did not answer: check your internet, or try again in a minute."],
       ['true', '✓', 'mysteryYes'],
       ['false', '✕', 'mysteryNo'],
@@ -290,7 +291,8 @@ test('Test my setup: lines with their marks, {ago} and {v}, the summary, no Fix 
     assert.deepEqual(colours[0], ['rgb(74, 222, 128)', 'rgb(138, 138, 147)']);
     assert.deepEqual(colours[6], ['rgb(248, 113, 113)', 'rgb(228, 228, 231)']);
     assert.equal(await p.page.$('#check-fix'), null);
-    assert.deepEqual(await toastTexts(p.page), [{ text: '3 thing(s) to fix: see the list.', kind: '' }]);
+    // A game not started yet is nothing to fix.
+    assert.deepEqual(await toastTexts(p.page), [{ text: '2 thing(s) to fix: see the list.', kind: '' }]);
     assert.equal(await p.page.textContent('#check-run'), 'Test');
     assert.equal(await p.page.isEnabled('#check-run'), true);
 
@@ -304,8 +306,8 @@ test('Test my setup: lines with their marks, {ago} and {v}, the summary, no Fix 
 
 test('ago texts around their limits', async () => {
   await withPage({}, async (p) => {
-    const got = await p.page.evaluate(() => [0, 59, 60, 89, 90, 2879, 2880, 4319, 4320].map((m) => window.norvaneSetup.agoText(m)));
-    assert.deepEqual(got, ['0 min ago', '59 min ago', '1 h ago', '1 h ago', '2 h ago', '48 h ago', '2 days ago', '3 days ago', '3 days ago']);
+    const got = await p.page.evaluate(() => [0, 0.4, 0.5, 59, 60, 89, 90, 2879, 2880, 4319, 4320].map((m) => window.norvaneSetup.agoText(m)));
+    assert.deepEqual(got, ['just now', 'just now', '1 min ago', '59 min ago', '1 h ago', '1 h ago', '2 h ago', '48 h ago', '2 days ago', '3 days ago', '3 days ago']);
   });
 });
 
