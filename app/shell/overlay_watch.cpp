@@ -22,8 +22,9 @@ constexpr int top_gap = 8;
 // at once), slow otherwise.
 constexpr auto game_tick = std::chrono::milliseconds(15);
 constexpr auto idle_tick = std::chrono::milliseconds(150);
-// While the overlay shows, its rows and the game's window may change without an event.
-constexpr auto shown_tick = std::chrono::milliseconds(100);
+// While Tab is held, the overlay's rows, the game's window and its title may change without an
+// event (a game window still being set up is not yet the game): looked at again this often.
+constexpr auto held_tick = std::chrono::milliseconds(100);
 
 bool same(const std::optional<platform::ScreenRect>& a,
           const std::optional<platform::ScreenRect>& b) {
@@ -73,7 +74,7 @@ void OverlayWatch::run(std::stop_token stop) {
             place_(shown);
         }
         if (told)
-            watch->wait(shown ? std::optional(shown_tick) : std::nullopt);
+            watch->wait(tab ? std::optional(held_tick) : std::nullopt);
         else
             watch->wait(game ? game_tick : idle_tick);
     }

@@ -32,10 +32,10 @@ function tree(root) {
   return found;
 }
 
-// CPU time (clock ticks) and wake-ups (context switches) of every thread of the tree.
+// CPU time (clock ticks) and wake-ups (context switches) of every thread of the tree, per thread.
 function usage(pids) {
   let ticks = 0;
-  let wakes = 0;
+  const byThread = new Map();
   for (const pid of pids) {
     let tasks = [];
     try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
@@ -45,11 +45,13 @@ function usage(pids) {
         const stat = text.slice(text.lastIndexOf(')') + 2).split(' '); // from the state on: utime is 11, stime 12
         ticks += Number(stat[11]) + Number(stat[12]);
         const status = fs.readFileSync(`/proc/${pid}/task/${t}/status`, 'utf8');
-        for (const m of status.matchAll(/ctxt_switches:\s+(\d+)/g)) wakes += Number(m[1]);
+        let own = 0;
+        for (const m of status.matchAll(/ctxt_switches:\s+(\d+)/g)) own += Number(m[1]);
+        byThread.set(`${pid}/${t}`, { name: `${pid}:${status.match(/^Name:\s+(.*)$/m)[1]}`, wakes: own });
       } catch (e) { /* gone */ }
     }
   }
-  return { ticks, wakes };
+  return { ticks, byThread };
 }
 
 async function main() {
@@ -63,6 +65,8 @@ async function main() {
   const game = spawn(asJava('xev'), ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100'], { stdio: 'ignore', detached: true });
   try {
     const overlay = await waitFor(() => named('Norvane overlay'), { what: 'the overlay window' });
+    // Norvane's main window shows at start and takes the focus: the game comes in front after it.
+    await waitFor(() => { const main = named('Norvane'); return main && mapped(main); }, { what: 'the main window to show' });
     const id = await waitFor(() => named('Minecraft 1.8.9'), { what: 'the game window' });
     x('xdotool', ['windowactivate', '--sync', id]);
     fs.appendFileSync(log, '[20:00:00] [Client thread/INFO]: [CHAT] Alex_99 has joined (1/8)!\n');
@@ -85,8 +89,11 @@ async function main() {
     }
     console.log(`Tab down -> overlay mapped, ${rounds} rounds: median ${median(shown).toFixed(1)} ms, min ${Math.min(...shown).toFixed(1)}, max ${Math.max(...shown).toFixed(1)}`);
     console.log(`floor (a window mapped directly, seen the same way): median ${median(floor).toFixed(1)} ms`);
-    // While the player plays: the game in front, Tab up, the overlay on; the app's whole tree.
+    // While the player plays: the game in front, Norvane's main window minimised, Tab up, the
+    // overlay on; the app's whole tree.
     const quiet = Number(process.env.NORVANE_BENCH_QUIET_SECONDS || 30);
+    x('xdotool', ['windowminimize', '--sync', named('Norvane')]);
+    x('xdotool', ['windowactivate', '--sync', id]);
     await new Promise((r) => setTimeout(r, 2000));
     const pids = tree(app.proc.pid);
     const before = usage(pids);
@@ -95,9 +102,14 @@ async function main() {
     const seconds = Number(process.hrtime.bigint() - t2) / 1e9;
     const after = usage(pids);
     const hz = 100;
+    // Per thread, for the threads there at both ends (the totals would count ended threads).
+    const woken = [...after.byThread].filter(([key]) => before.byThread.has(key))
+      .map(([key, t]) => [t.name, t.wakes - before.byThread.get(key).wakes]);
     console.log(`while playing (game in front, Tab up), ${pids.length} processes over ${seconds.toFixed(0)} s: ` +
       `${((after.ticks - before.ticks) / hz / seconds * 100).toFixed(2)} % of a core, ` +
-      `${((after.wakes - before.wakes) / seconds).toFixed(1)} wake-ups a second`);
+      `${(woken.reduce((sum, [, n]) => sum + n, 0) / seconds).toFixed(1)} wake-ups a second`);
+    const busiest = woken.sort((a, b) => b[1] - a[1]).slice(0, 6);
+    console.log(`  most wake-ups a second: ${busiest.map(([name, n]) => `${name} ${(n / seconds).toFixed(1)}`).join(', ')}`);
   } finally {
     x('xdotool', ['keyup', 'Tab']);
     try { process.kill(-game.pid, 'SIGKILL'); } catch (e) { /* gone */ }

@@ -211,13 +211,17 @@ test('screenshot: 16 rows of mixed statuses over a patterned game window', async
   const app = start(testBinary, [], { ...user.env, DISPLAY: x.env.DISPLAY, NORVANE_E2E_SERVICES: services.origin });
   const pattern = path.join(user.home, 'pattern.png');
   execFileSync('convert', ['-size', '1000x700', 'pattern:checkerboard', '-fill', '#3a7', '-colorize', '40', pattern]);
-  const game = spawn(asJava('display'), ['-title', 'Minecraft 1.8.9', '-geometry', '+140+100', pattern], { env: x.env, stdio: 'ignore', detached: true });
+  let game;
   try {
     const overlay = await waitFor(() => windowNamed(x, 'Norvane overlay'), { what: 'the overlay window' });
+    // The player starts the game after Norvane, whose main window takes the focus as it shows.
     await waitFor(() => { const main = windowNamed(x, 'Norvane'); return main && info(x, main).viewable; },
       { what: 'the main window to show' });
+    game = spawn(asJava('display'), ['-title', 'Minecraft 1.8.9', '-geometry', '+140+100', pattern], { env: x.env, stdio: 'ignore', detached: true });
     const id = await waitFor(() => windowNamed(x, 'Minecraft 1.8.9'), { what: 'the game window' });
+    await waitFor(() => info(x, id).viewable, { what: 'the game window to map' });
     x.run('xdotool', ['windowactivate', '--sync', id]);
+    await waitFor(() => focused(x) === id, { what: 'the game to take the focus' });
     const settledNames = ['Steve_Mc', 'Technoblade', 'Dream_', 'Nick_Hidden', 'Err_Down', 'Notch', 'Jeb_', 'Dinnerbone', 'Grumm', 'Nick_Two'];
     const slowNames = ['Slow_One', 'Slow_Two', 'Slow_Three', 'Slow_Four', 'Slow_Five', 'Slow_Six'];
     // Rows come from "/who": other players' pregame joins carry made-up names.
@@ -245,7 +249,7 @@ test('screenshot: 16 rows of mixed statuses over a patterned game window', async
     assert.notEqual(x.run('import', ['-window', overlay, alone]), null, 'the overlay window can be captured');
   } finally {
     x.run('xdotool', ['keyup', 'Tab']);
-    try { process.kill(-game.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+    if (game) { try { process.kill(-game.pid, 'SIGKILL'); } catch (e) { /* gone */ } }
     app.stop();
     services.stop();
     x.stop();
