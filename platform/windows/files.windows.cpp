@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/windows/held_retry.windows.h"
 #include "platform/windows/wide.windows.h"
 
 #include <algorithm>
@@ -232,16 +233,13 @@ std::expected<void, std::string> replace_file(const fs::path& from, const fs::pa
         return {};
     }
     // Older systems (and wine) refuse that rename: a reader holding the target open, even for
-    // a moment, then makes the replace fail with access denied. Reads are short: try again,
-    // often at first, for about a second before passing the failure on.
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        if (::MoveFileExW(from.c_str(), to.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return {};
-        err = ::GetLastError();
-        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) break;
-        ::Sleep(attempt < 200 ? 0 : 10);
-    }
+    // a moment, then makes the replace fail with access denied, and a virus scanner may hold a
+    // new file for seconds. Try again, soon at first, then with longer waits.
+    err = retry_while_held([&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (err == ERROR_SUCCESS) return {};
     return std::unexpected(system_error_text(err));
 }
 
