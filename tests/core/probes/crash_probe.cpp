@@ -14,6 +14,7 @@ using namespace norvane;
 namespace {
 
 // Recurses until the stack runs out; the frame is used after the call, so no loop replaces it.
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 [[gnu::noinline]] int overflow(volatile char* previous) {
     volatile char frame[4096];
     frame[0] = previous ? static_cast<char>(previous[0] + 1) : 0;
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     if (mode == "bad-address-thread") {
         std::thread t([] {
             set_thread_name("overlay-stats");
-            int* volatile nowhere = nullptr;
+            volatile int* volatile nowhere = nullptr;
             *nowhere = 1;
         });
         t.join();
