@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/command_table.h"
+#include "core/crash.h"
 #include "core/data_folder.h"
 #include "core/files.h"
 #include "core/json.h"
@@ -61,7 +62,10 @@ Control& control() {
 void retire(std::unique_ptr<OverlayProducer> producer) {
     if (!producer) return;
     try {
-        std::thread([p = std::move(producer)]() mutable { p.reset(); }).detach();
+        std::thread([p = std::move(producer)]() mutable {
+            set_thread_name("overlay-retire");
+            p.reset();
+        }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: wait here instead.
     }

@@ -16,11 +16,15 @@ SetCompressor /SOLID lzma
 !include "LogicLib.nsh"
 !include "WinMessages.nsh"
 !include "StrFunc.nsh"
+!include "Win\COM.nsh"
+!include "Win\Propkey.nsh"
 ${StrStr}
 
 !define APP "Norvane"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"
 !define APP_KEY "Software\${APP}"
+; The Application User Model ID norvane.exe gives itself (app_identifier in core/identity.h).
+!define APP_ID "app.norvane.desktop"
 
 !ifdef SIGN
   !uninstfinalize '"${SIGN}" "%1"' = 0
@@ -121,6 +125,50 @@ FunctionEnd
 !insertmacro CLOSE_APP ""
 !insertmacro CLOSE_APP "un."
 
+; The shortcut on the stack gets the app's Application User Model ID (System.AppUserModel.ID
+; in its property store), so a pinned shortcut and the running app are one taskbar button.
+; Nothing fails the install here: without it the app still runs, only grouped by its path.
+Function SetShortcutAppId
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  !insertmacro ComHlpr_CreateInProcInstance ${CLSID_ShellLink} ${IID_IShellLink} r1 ""
+  ${If} $1 P<> 0
+    ${IUnknown::QueryInterface} $1 '("${IID_IPersistFile}",.r2)'
+    ${If} $2 P<> 0
+      ${IPersistFile::Load} $2 '("$0",${STGM_READWRITE}).r3'
+      ${If} $3 = 0
+        ${IUnknown::QueryInterface} $1 '("${IID_IPropertyStore}",.r3)'
+        ${If} $3 P<> 0
+          System::Call '*${SYSSTRUCT_PROPERTYKEY}(${PKEY_AppUserModel_ID})p.r4'
+          System::Call '*(&w64 "${APP_ID}")p.r5'
+          System::Call '*${SYSSTRUCT_PROPVARIANT}(${VT_LPWSTR},,$5)p.r6'
+          ${IPropertyStore::SetValue} $3 '($4,$6)'
+          ${IPropertyStore::Commit} $3 ""
+          System::Free $4
+          System::Free $5
+          System::Free $6
+          ${IUnknown::Release} $3 ""
+          ${IPersistFile::Save} $2 '("$0",1)'
+        ${EndIf}
+      ${EndIf}
+      ${IUnknown::Release} $2 ""
+    ${EndIf}
+    ${IUnknown::Release} $1 ""
+  ${EndIf}
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
 Section "Install"
   ${If} $Passive == 1
     SetAutoClose true
@@ -144,6 +192,8 @@ Section "Install"
 
   !if /FileExists "${BUILD}/norvane.exe"
     CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\norvane.exe"
+    Push "$SMPROGRAMS\${APP}.lnk"
+    Call SetShortcutAppId
   !endif
 
   WriteRegStr HKCU "${APP_KEY}" "InstallDir" "$INSTDIR"

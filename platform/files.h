@@ -103,8 +103,21 @@ std::expected<void, std::string> copy_file_over(const std::filesystem::path& sou
 
 // Calls `handler` with the signal-style short name of the fault ("SEGV", "ABRT"...) when the
 // process faults (bad memory access, illegal instruction, abort). The handler runs on a stack of
-// its own and must not return.
+// its own and must not return. Threads other than the caller need prepare_thread_for_faults.
 void on_fatal_fault(void (*handler)(const char* fault_name));
+
+// Readies the calling thread to report a fault of its own, a stack overflow included: room kept
+// on its stack for the handler (Windows), a signal stack of its own (Linux).
+void prepare_thread_for_faults();
+
+// Where a fault's report goes, set up before any fault: the report file and a temporary file
+// beside it, in a folder that exists. Writing it later allocates and creates no folder.
+void prepare_fault_report(const std::filesystem::path& target, const std::filesystem::path& temp);
+
+// Writes `size` bytes as the prepared report (through its temporary file, so a report is
+// always whole); false when none was prepared or the system refused. Allocates nothing: safe
+// in a fault handler while the heap may be broken.
+bool write_fault_report(const char* bytes, size_t size);
 
 // Ends the process at once with the status: no exit handlers, no flushing.
 [[noreturn]] void exit_now(int status);

@@ -6,15 +6,19 @@
 #                      [--build build] [--windows build-windows] [--out release]
 #                      [--base-url URL]
 #                      [--authenticode-cert CERT.pem --authenticode-key KEY.pem
-#                       [--authenticode-timestamp URL]]
+#                       --authenticode-timestamp URL [--authenticode-ca ROOTS.pem]]
+#                      [--allow-unsigned-windows]
 #
 # OUT mirrors the download server: OUT/update/CHANNEL/{latest.json, packages, signatures}.
 # The version is the build's own; it must be newer than the feed's current one. Each package
 # is checked with the app's own verifier against the key the build carries before the feed
 # is written, so a release the installed apps would refuse never goes out.
 # With an Authenticode certificate and key, the Windows programs, the uninstaller and the
-# installer are signed (osslsigncode) before the minisign signature is made; without them the
-# installer goes out unsigned, with a warning.
+# installer are signed (osslsigncode) and time-stamped by the RFC 3161 server named by
+# --authenticode-timestamp (required: an untimed signature stops counting when the certificate
+# expires) before the minisign signature is made; each signed file's signature and time stamp
+# are then verified, trusting the system's roots and those in --authenticode-ca. A Windows
+# installer goes out unsigned only with --allow-unsigned-windows.
 set -euo pipefail
 
 build=build
@@ -27,6 +31,8 @@ base_url=""
 authenticode_cert=""
 authenticode_key=""
 authenticode_timestamp=""
+authenticode_ca=""
+allow_unsigned_windows=""
 
 die() { echo "release: $*" >&2; exit 1; }
 
@@ -42,6 +48,8 @@ while [ $# -gt 0 ]; do
     --authenticode-cert) authenticode_cert="$2"; shift 2 ;;
     --authenticode-key) authenticode_key="$2"; shift 2 ;;
     --authenticode-timestamp) authenticode_timestamp="$2"; shift 2 ;;
+    --authenticode-ca) authenticode_ca="$2"; shift 2 ;;
+    --allow-unsigned-windows) allow_unsigned_windows=1; shift ;;
     *) die "unknown option $1 (see the top of $0)" ;;
   esac
 done
@@ -53,12 +61,17 @@ case "$channel" in stable|beta) ;; *) die "the channel is stable or beta, not $c
 for tool in minisign tar python3; do
   command -v "$tool" >/dev/null || die "$tool is missing; run scripts/deps.sh"
 done
-if [ -n "$authenticode_cert$authenticode_key" ]; then
+if [ -n "$authenticode_cert$authenticode_key$authenticode_timestamp$authenticode_ca" ]; then
   [ -f "$authenticode_cert" ] && [ -f "$authenticode_key" ] \
     || die "--authenticode-cert and --authenticode-key name a PEM certificate and its key"
+  [ -n "$authenticode_timestamp" ] \
+    || die "refusing to sign without a time stamp: an Authenticode signature without one stops counting when the certificate expires; give --authenticode-timestamp URL (an RFC 3161 time-stamp server)"
+  [ -z "$authenticode_ca" ] || [ -f "$authenticode_ca" ] || die "no file $authenticode_ca (--authenticode-ca)"
   for tool in osslsigncode makensis; do
     command -v "$tool" >/dev/null || die "$tool is missing; run scripts/deps.sh"
   done
+elif [ -f "$windows/norvane-setup.exe" ] && [ -z "$allow_unsigned_windows" ]; then
+  die "refusing to publish an unsigned Windows release: give --authenticode-cert, --authenticode-key and --authenticode-timestamp, or --allow-unsigned-windows to publish $windows/norvane-setup.exe unsigned"
 fi
 
 check="$build/tools/norvane-release-check"
@@ -95,6 +108,19 @@ sign() {
   printf '%s' "$signature"
 }
 
+# authenticode_check FILE NAME: the Authenticode signature of FILE verifies against $trusted and
+# carries an RFC 3161 time stamp that verifies too (osslsigncode still succeeds when the time
+# stamp is missing or fails, so its report is read).
+authenticode_check() {
+  local report
+  report="$(osslsigncode verify -CAfile "$trusted" -TSA-CAfile "$trusted" -in "$1" 2>&1)" \
+    || die "the Authenticode signature of $2 does not verify; nothing was published"
+  grep -qx "Signature verification: ok" <<<"$report" \
+    || die "the Authenticode signature of $2 does not verify; nothing was published"
+  grep -qx "Timestamp Server Signature verification: ok" <<<"$report" \
+    || die "$2 has no valid time stamp (its signature would stop counting when the certificate expires); nothing was published"
+}
+
 # Linux: the app folder as the install puts it, packed with the program at its top.
 linux_name="norvane-$version-linux.tar.gz"
 cmake --install "$build" --prefix "$work/stage" --component app >/dev/null
@@ -111,8 +137,12 @@ if [ -f "$windows/norvane-setup.exe" ]; then
   windows_name="norvane-$version-windows-setup.exe"
   if [ -n "$authenticode_cert" ]; then
     # The programs are signed before the installer packs them; the uninstaller and the
-    # installer as makensis writes them.
+    # installer as makensis writes them. The signer leaves a copy of each file it signed in
+    # $signed, so the uninstaller, which only exists inside the installer, is checked too.
+    signed="$work/signed"
+    mkdir -p "$signed"
     export NORVANE_AUTHENTICODE_CERT NORVANE_AUTHENTICODE_KEY NORVANE_AUTHENTICODE_TIMESTAMP
+    export NORVANE_AUTHENTICODE_SIGNED=$signed
     NORVANE_AUTHENTICODE_CERT=$(realpath "$authenticode_cert")
     NORVANE_AUTHENTICODE_KEY=$(realpath "$authenticode_key")
     NORVANE_AUTHENTICODE_TIMESTAMP=$authenticode_timestamp
@@ -131,8 +161,23 @@ if [ -f "$windows/norvane-setup.exe" ]; then
     makensis -V2 -DBUILD="$stage" -DVERSION="$version" -DPUBLISHER="$publisher" \
       -DSIGN="$signer" -DOUTFILE="$work/$windows_name" \
       "$(dirname "$0")/../installer/norvane.nsi" >/dev/null || die "makensis could not build the signed installer"
+    # Every signed file: its signature and its time stamp verify against the system's roots
+    # and the ones given, or nothing is published.
+    trusted="$work/trusted.pem"
+    : >"$trusted"
+    [ -f /etc/ssl/certs/ca-certificates.crt ] && cat /etc/ssl/certs/ca-certificates.crt >>"$trusted"
+    [ -n "$authenticode_ca" ] && cat "$authenticode_ca" >>"$trusted"
+    shopt -s nullglob
+    checked=("$signed"/*)
+    shopt -u nullglob
+    [ "${#checked[@]}" -ge 4 ] \
+      || die "only ${#checked[@]} files were signed, not the programs, the uninstaller and the installer"
+    for file in "${checked[@]}"; do
+      authenticode_check "$file" "$(basename "$file" | sed 's/^signed-[^-]*-//')"
+    done
+    authenticode_check "$work/$windows_name" "$windows_name"
   else
-    echo "release: warning: no --authenticode-cert/--authenticode-key: the Windows installer is not Authenticode-signed (SmartScreen will warn players)" >&2
+    echo "release: warning: --allow-unsigned-windows: the Windows installer is not Authenticode-signed (SmartScreen will warn players, Smart App Control blocks it)" >&2
     cp "$windows/norvane-setup.exe" "$work/$windows_name"
   fi
   windows_sig="$(sign "$work/$windows_name")"

@@ -196,18 +196,49 @@ void on_signal(int sig) {
 
 void on_fatal_fault(void (*handler)(const char*)) {
     g_fault_handler = handler;
-    // An alternate stack so a stack overflow on the main thread is still reported.
-    static char alt_stack[64 * 1024];
-    stack_t ss{};
-    ss.ss_sp = alt_stack;
-    ss.ss_size = sizeof alt_stack;
-    sigaltstack(&ss, nullptr);
+    prepare_thread_for_faults();
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sa.sa_flags = SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         sigaction(sig, &sa, nullptr);
+}
+
+// An alternate stack per thread, so a stack overflow there is still reported. Kept for the
+// thread's life; the system forgets it with the thread.
+void prepare_thread_for_faults() {
+    static thread_local char alt_stack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = alt_stack;
+    ss.ss_size = sizeof alt_stack;
+    sigaltstack(&ss, nullptr);
+}
+
+namespace {
+std::string g_fault_target;
+std::string g_fault_temp;
+} // namespace
+
+void prepare_fault_report(const std::filesystem::path& target, const std::filesystem::path& temp) {
+    g_fault_target = target.string();
+    g_fault_temp = temp.string();
+}
+
+// Only calls that are safe in a signal handler.
+bool write_fault_report(const char* bytes, size_t size) {
+    if (g_fault_target.empty()) return false;
+    const int fd = ::open(g_fault_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    const bool whole = written == size && ::fsync(fd) == 0;
+    ::close(fd);
+    return whole && ::rename(g_fault_temp.c_str(), g_fault_target.c_str()) == 0;
 }
 
 void exit_now(int status) {

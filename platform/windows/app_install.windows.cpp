@@ -1,5 +1,6 @@
 #include "platform/app_install.h"
 #include "platform/platform.h"
+#include "platform/windows/held_retry.windows.h"
 #include "platform/windows/quiet_spawn.windows.h"
 
 #include <shellapi.h>
@@ -31,24 +32,6 @@ std::wstring own_arguments() {
         out += L" " + quote_argument(argv[i]);
     if (argv) ::LocalFree(argv);
     return out;
-}
-
-// A virus scanner may hold a new file for a moment: these errors are worth another try.
-bool held_for_now(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-           error == ERROR_ACCESS_DENIED;
-}
-
-// Tries `step` for about two seconds while the file it touches is held; the last error.
-template <class Step> DWORD retry_while_held(Step step) {
-    DWORD error = ERROR_SUCCESS;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        if (step()) return ERROR_SUCCESS;
-        error = ::GetLastError();
-        if (!held_for_now(error)) break;
-        ::Sleep(50);
-    }
-    return error;
 }
 
 // Installer copies of earlier updates: each ran once and is no longer needed; one still

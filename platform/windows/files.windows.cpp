@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/windows/held_retry.windows.h"
 #include "platform/windows/wide.windows.h"
 
 #include <algorithm>
@@ -232,16 +233,13 @@ std::expected<void, std::string> replace_file(const fs::path& from, const fs::pa
         return {};
     }
     // Older systems (and wine) refuse that rename: a reader holding the target open, even for
-    // a moment, then makes the replace fail with access denied. Reads are short: try again,
-    // often at first, for about a second before passing the failure on.
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        if (::MoveFileExW(from.c_str(), to.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return {};
-        err = ::GetLastError();
-        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) break;
-        ::Sleep(attempt < 200 ? 0 : 10);
-    }
+    // a moment, then makes the replace fail with access denied, and a virus scanner may hold a
+    // new file for seconds. Try again, soon at first, then with longer waits.
+    err = retry_while_held([&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (err == ERROR_SUCCESS) return {};
     return std::unexpected(system_error_text(err));
 }
 
@@ -294,23 +292,42 @@ void on_signal(int sig) {
     report(sig == SIGABRT ? "ABRT" : sig == SIGILL ? "ILL" : sig == SIGFPE ? "FPE" : "SEGV");
 }
 
-// Room left on each thread's stack so a stack overflow can still be reported.
-struct StackGuarantee {
-    StackGuarantee() {
-        ULONG size = 64 * 1024;
-        ::SetThreadStackGuarantee(&size);
-    }
-};
+std::wstring g_fault_target;
+std::wstring g_fault_temp;
 
 } // namespace
 
 void on_fatal_fault(void (*handler)(const char*)) {
     g_fault_handler = handler;
     ::SetUnhandledExceptionFilter(on_exception);
-    static thread_local StackGuarantee guarantee;
-    (void)guarantee;
+    prepare_thread_for_faults();
     for (int sig : {SIGABRT, SIGSEGV, SIGILL, SIGFPE})
         std::signal(sig, on_signal);
+}
+
+// SetThreadStackGuarantee applies to the calling thread only: without it, the filter of a
+// thread whose stack overflowed has no stack to run on, and the process ends unreported.
+void prepare_thread_for_faults() {
+    ULONG size = 64 * 1024;
+    ::SetThreadStackGuarantee(&size);
+}
+
+void prepare_fault_report(const fs::path& target, const fs::path& temp) {
+    g_fault_target = target.native();
+    g_fault_temp = temp.native();
+}
+
+bool write_fault_report(const char* bytes, size_t size) {
+    if (g_fault_target.empty()) return false;
+    const HANDLE file = ::CreateFileW(g_fault_temp.c_str(), GENERIC_WRITE, 0, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool whole = ::WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) &&
+                       written == size && ::FlushFileBuffers(file);
+    ::CloseHandle(file);
+    return whole && ::MoveFileExW(g_fault_temp.c_str(), g_fault_target.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 void exit_now(int status) {

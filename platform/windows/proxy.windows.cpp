@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/proxy_answers.h"
 #include "platform/windows/wide.windows.h"
 
 #include <vector>
@@ -49,16 +50,23 @@ std::string take(LPWSTR text) {
     return out;
 }
 
-// The proxy an automatic configuration (a PAC address, or WPAD discovery) names for `url`;
-// nullopt when it cannot be worked out, so the fixed settings apply.
-std::optional<SystemProxy> automatic_proxy(const std::wstring& url, const std::wstring& script,
-                                           bool detect) {
-    // One session for the process: WinHTTP keeps the discovered script and its answers there,
-    // so discovery (seconds on a network without WPAD) is not paid for every request.
-    static const HINTERNET session =
-        ::WinHttpOpen(L"Norvane", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                      WINHTTP_NO_PROXY_BYPASS, 0);
-    if (!session) return std::nullopt;
+// A session of our own for the lookups, with timeouts, so a WPAD search or a script server that
+// does not answer holds a request for seconds at most.
+HINTERNET proxy_session() {
+    static const HINTERNET session = [] {
+        HINTERNET opened = ::WinHttpOpen(L"Norvane", WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+        if (opened) ::WinHttpSetTimeouts(opened, 2000, 3000, 3000, 3000);
+        return opened;
+    }();
+    return session;
+}
+
+// Asks the automatic configuration (a script address, WPAD discovery or both) for `url`.
+ProxyLookup look_up(const std::wstring& url, const std::wstring& script, bool detect,
+                    bool auto_logon) {
+    const HINTERNET session = proxy_session();
+    if (!session) return {};
     WINHTTP_AUTOPROXY_OPTIONS options{};
     if (!script.empty()) {
         options.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
@@ -68,15 +76,39 @@ std::optional<SystemProxy> automatic_proxy(const std::wstring& url, const std::w
         options.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
         options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
     }
-    options.fAutoLogonIfChallenged = TRUE;
+    // Without credentials unless the script's server asked for them: with them from the start,
+    // the system's proxy service does not keep the script between calls.
+    options.fAutoLogonIfChallenged = auto_logon ? TRUE : FALSE;
     WINHTTP_PROXY_INFO info{};
-    const BOOL found = ::WinHttpGetProxyForUrl(session, url.c_str(), &options, &info);
-    if (!found) return std::nullopt;
+    if (!::WinHttpGetProxyForUrl(session, url.c_str(), &options, &info)) {
+        switch (::GetLastError()) {
+        case ERROR_WINHTTP_LOGIN_FAILURE:
+            return {ProxyLookupEnd::login_needed, {}};
+        case ERROR_WINHTTP_AUTODETECTION_FAILED:
+        case ERROR_WINHTTP_UNABLE_TO_DOWNLOAD_SCRIPT:
+            return {ProxyLookupEnd::not_found, {}};
+        default:
+            return {};
+        }
+    }
     const bool named = info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY;
     const std::string proxy = named ? pick_proxy(take(info.lpszProxy)) : take(info.lpszProxy);
     take(info.lpszProxyBypass);
     // "DIRECT" from the script: no proxy for this address.
-    return SystemProxy{named ? proxy : std::string(), ""};
+    return {ProxyLookupEnd::answered, SystemProxy{named ? proxy : std::string(), ""}};
+}
+
+// The proxy an automatic configuration names for `url`, asked once per host for some minutes
+// (requests come up to twice a second while a lobby fills); nullopt when it cannot be worked
+// out, so the fixed settings apply.
+std::optional<SystemProxy> automatic_proxy(std::string_view url, const std::string& script,
+                                           bool detect) {
+    static ProxyAnswers answers;
+    const std::wstring wide_url = to_wide(url);
+    const std::wstring wide_script = to_wide(script);
+    return answers.answer(
+        (detect ? "detect " : "script ") + script, url, std::chrono::steady_clock::now(),
+        [&](bool auto_logon) { return look_up(wide_url, wide_script, detect, auto_logon); });
 }
 
 } // namespace
@@ -90,7 +122,7 @@ std::optional<SystemProxy> system_proxy(std::string_view url) {
     const std::string proxy = pick_proxy(take(config.lpszProxy));
     const std::string bypass = bypass_list(take(config.lpszProxyBypass));
     if (!url.empty() && (config.fAutoDetect || !script.empty()))
-        if (auto automatic = automatic_proxy(to_wide(url), to_wide(script), config.fAutoDetect))
+        if (auto automatic = automatic_proxy(url, script, config.fAutoDetect != FALSE))
             return automatic;
     if (proxy.empty()) return std::nullopt;
     return SystemProxy{proxy, bypass};

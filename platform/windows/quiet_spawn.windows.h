@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,13 @@ std::string system_program(const wchar_t* name);
 // without a folder part is found the way CreateProcessW finds it (PATH among others).
 std::expected<Started, std::string>
 quiet_spawn(const std::string& program, const std::vector<std::string>& args, bool new_group);
+
+// The same with a whole command line, for programs that do not read theirs by the usual rules.
+std::expected<Started, std::string> quiet_spawn_line(std::wstring line, bool new_group);
+
+// Explorer's command line to show a folder: the folder always in quotes, without a trailing
+// backslash, since explorer splits an unquoted argument at commas.
+std::wstring explorer_command_line(const std::string& explorer,
+                                   const std::filesystem::path& folder);
 
 } // namespace norvane::platform

@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/files.h"
 #include "platform/handoff_budget.h"
 #include "platform/platform.h"
 #include "platform/windows/wide.windows.h"
@@ -140,6 +141,7 @@ class WindowsInstanceChannel final : public InstanceChannel {
 
     void serve() {
         name_thread("instance");
+        prepare_thread_for_faults();
         while (!stopping()) {
             Io io;
             DWORD error = 0;

@@ -17,6 +17,10 @@ std::string system_program(const wchar_t* name) {
 
 std::expected<Started, std::string>
 quiet_spawn(const std::string& program, const std::vector<std::string>& args, bool new_group) {
+    return quiet_spawn_line(command_line(program, args), new_group);
+}
+
+std::expected<Started, std::string> quiet_spawn_line(std::wstring line, bool new_group) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle null_in(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                  OPEN_EXISTING, 0, nullptr));
@@ -40,7 +44,6 @@ quiet_spawn(const std::string& program, const std::vector<std::string>& args, bo
                                      inherited, sizeof(inherited), nullptr, nullptr))
         return std::unexpected(system_error_text(::GetLastError()));
 
-    std::wstring line = command_line(program, args);
     DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
     if (new_group) flags |= CREATE_NEW_PROCESS_GROUP;
     PROCESS_INFORMATION info{};
@@ -74,8 +77,20 @@ std::expected<void, std::string> open_url(const std::string& target) {
     return {};
 }
 
+std::wstring explorer_command_line(const std::string& explorer,
+                                   const std::filesystem::path& folder) {
+    // A path holds no quotes; a trailing backslash would read as escaping the closing quote
+    // by the usual rules, so it goes (except a drive's root, where it is the whole folder).
+    std::wstring path = folder.native();
+    while (path.size() > 1 && (path.back() == L'\\' || path.back() == L'/') &&
+           path[path.size() - 2] != L':')
+        path.pop_back();
+    return command_line(explorer, {}) + L" \"" + path + L"\"";
+}
+
 std::expected<void, std::string> open_folder(const std::filesystem::path& folder) {
-    auto started = spawn_detached(system_program(L"explorer.exe"), {to_utf8(folder.wstring())});
+    auto started =
+        quiet_spawn_line(explorer_command_line(system_program(L"explorer.exe"), folder), true);
     if (!started) return std::unexpected(started.error());
     return {};
 }

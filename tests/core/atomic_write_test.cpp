@@ -1,3 +1,5 @@
+#include <fstream>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -45,6 +47,28 @@ TEST_F(AtomicWriteTest, CreatesParentsAndReplacesWhole) {
     ASSERT_TRUE(atomic_json_write(target, Json::object()).has_value());
     EXPECT_EQ(*read_file(target), "{}");
     EXPECT_FALSE(std::filesystem::exists(root / "a" / "b" / "x.json.tmp"));
+}
+
+// Windows: a virus scanner holds a file it looks at, for seconds right after a download; the
+// replace waits for it instead of failing while the scan runs.
+TEST_F(AtomicWriteTest, WaitsWhileAScannerHoldsTheFileWindowsOnly) {
+    if (std::string_view(platform::os_name()) != "windows")
+        GTEST_SKIP() << "this system replaces files that are open";
+    const auto target = root / "scanned.json";
+    ASSERT_TRUE(atomic_json_write(target, Json{{"v", 1}}).has_value());
+    std::promise<bool> opened;
+    std::thread scanner([&] {
+        std::ifstream held(target, std::ios::binary);
+        opened.set_value(held.is_open());
+        // Past the moment a reader holds a file, within the time a scan is given.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    });
+    const bool held = opened.get_future().get();
+    auto done = atomic_json_write(target, Json{{"v", 2}});
+    scanner.join();
+    ASSERT_TRUE(held) << "the scanner could not open the file";
+    ASSERT_TRUE(done.has_value()) << done.error();
+    EXPECT_EQ((*parse_json_strict(*read_file(target)))["v"], 2);
 }
 
 TEST_F(AtomicWriteTest, NewFileModeIsAppliedLinuxOnly) {

@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"throw-int", "main", "unknown", "unknown"},
         ProbeCase{"signal", "main", "unknown", "fatal signal SEGV"},
         ProbeCase{"bad-address", "main", "unknown", "fatal signal SEGV"},
+        // Every thread the app starts can report a fault, a stack overflow included.
+        ProbeCase{"bad-address-thread", "overlay-stats", "unknown", "fatal signal SEGV"},
+        ProbeCase{"overflow-thread", "overlay-log", "unknown", "fatal signal SEGV"},
+        ProbeCase{"overflow-pool", "worker-1", "unknown", "fatal signal SEGV"},
         ProbeCase{"named-thread", "show-later", "tests/core/probes/", "from a thread"},
         ProbeCase{"unnamed-thread", "unnamed", "tests/core/probes/", "from a thread"}),
     [](const auto& info) {

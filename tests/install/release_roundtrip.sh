@@ -60,7 +60,8 @@ check "the package's signature is there" test -f "$feed/update/stable/norvane-1.
 
 # Releasing the same version again is refused and leaves the feed alone.
 before="$(cat "$latest")"
-if "$src/scripts/release.sh" --build "$tb" --key "$keys/k.key" --out "$feed" --notes "Again." 2>"$run/err"; then
+if "$src/scripts/release.sh" --build "$tb" --key "$keys/k.key" --out "$feed" --notes "Again." \
+  --windows "$run/no-windows-build" 2>"$run/err"; then
   check "the same version cannot be released twice" false
 else
   check "the same version cannot be released twice" grep -q "refusing to publish 1.0.1 over 1.0.1" "$run/err"
@@ -71,11 +72,15 @@ check "the refused release left the feed as it was" test "$(cat "$latest")" = "$
 other="$run/other"
 mkdir -p "$other"
 minisign -G -W -f -p "$other/k.pub" -s "$other/k.key" >/dev/null
-if "$src/scripts/release.sh" --build "$tb" --key "$other/k.key" --out "$run/feed2" --notes "x" 2>"$run/err"; then
+if "$src/scripts/release.sh" --build "$tb" --key "$other/k.key" --out "$run/feed2" --notes "x" \
+  --windows "$run/no-windows-build" 2>"$run/err"; then
   check "a package the app would refuse is not published" false
 else
   check "a package the app would refuse is not published" test ! -e "$run/feed2/update/stable/latest.json"
 fi
+
+# The Windows installer of the same build: Authenticode signatures, time stamps, refusals.
+check "the Windows release is signed and time-stamped, or refused" "$(dirname "$0")/release_windows.sh" "$src" "$tb"
 
 # Serve the folder on loopback, as the download server would.
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$feed" >/dev/null 2>&1 &

@@ -2,6 +2,9 @@
 #include "tests/platform/platform_fixture.h"
 
 #include "platform/app_install.h"
+#ifdef _WIN32
+#include "platform/windows/quiet_spawn.windows.h"
+#endif
 
 using namespace norvane;
 using norvane::test::PlatformProcessTest;
@@ -71,6 +74,30 @@ TEST_F(PlatformProcessTest, MissingProgramIsReportedNotStarted) {
     auto detached = platform::spawn_detached(missing, {});
     ASSERT_FALSE(detached.has_value());
     EXPECT_EQ(detached.error(), waited.error());
+}
+
+// Explorer reads its command line by rules of its own: it splits an unquoted folder at commas,
+// so the folder is always quoted, and without the trailing backslash that would escape the quote.
+TEST(OpenFolder, ExplorerGetsTheFolderQuotedWindowsOnly) {
+#ifndef _WIN32
+    GTEST_SKIP() << "explorer is Windows' own";
+#else
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* argument;
+    };
+    const Case cases[] = {
+        {L"C:\\data", L"\"C:\\data\""},
+        {L"C:\\saves,old", L"\"C:\\saves,old\""},
+        {L"C:\\a;b=c", L"\"C:\\a;b=c\""},
+        {L"C:\\Users\\John Smith\\J\u00f6rg", L"\"C:\\Users\\John Smith\\J\u00f6rg\""},
+        {L"C:\\data\\", L"\"C:\\data\""},
+        {L"C:\\", L"\"C:\\\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::explorer_command_line("C:\\Windows\\explorer.exe", c.folder),
+                  std::wstring(L"C:\\Windows\\explorer.exe ") + c.argument);
+#endif
 }
 
 } // namespace

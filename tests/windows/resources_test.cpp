@@ -185,4 +185,21 @@ TEST(InstallerResourcesTest, SetupShowsTheAppsPublisherVersionAndIcon) {
     EXPECT_TRUE(found) << "the installer's icon is not the app's";
 }
 
+// The Start-menu shortcut carries the Application User Model ID the app sets for itself, or a
+// pinned shortcut and the running app show as two taskbar buttons. (wine keeps no property
+// store in a shortcut: what the shell makes of it shows only on a real PC.)
+TEST(InstallerResourcesTest, ShortcutCarriesTheAppsUserModelId) {
+    const std::string script = norvane::test::read_text(std::filesystem::path(NORVANE_SOURCE_DIR) /
+                                                        "installer" / "norvane.nsi");
+    ASSERT_FALSE(script.empty());
+    EXPECT_NE(script.find(std::string("!define APP_ID \"") + norvane::app_identifier + "\""),
+              std::string::npos)
+        << "the installer's APP_ID is not " << norvane::app_identifier;
+    const size_t shortcut = script.find("CreateShortcut \"$SMPROGRAMS\\${APP}.lnk\"");
+    ASSERT_NE(shortcut, std::string::npos);
+    const size_t given = script.find("Call SetShortcutAppId", shortcut);
+    EXPECT_LT(given, script.find("SectionEnd", shortcut))
+        << "the install section never gives the shortcut the ID";
+}
+
 } // namespace

@@ -25,7 +25,7 @@ add_library(norvane_shell_webview2 STATIC ${shell_webview2_srcs})
 target_include_directories(norvane_shell_webview2 PUBLIC ${CMAKE_SOURCE_DIR}
                            ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(norvane_shell_webview2 PUBLIC webview2_sdk norvane_platform ole32 shlwapi
-                      dwmapi shcore user32 gdi32)
+                      dwmapi shcore shell32 user32 gdi32)
 
 # The SDK's loader, shipped beside norvane.exe.
 configure_file(${NORVANE_WEBVIEW2_SDK}/x64/WebView2Loader.dll ${NORVANE_OUT}/WebView2Loader.dll

@@ -3,11 +3,17 @@
 
 #include <cstdio>
 
+#include <shobjidl.h>
+
+#include "core/identity.h"
 #include "platform/windows/wide.windows.h"
 
 namespace norvane::shell {
 
 std::unique_ptr<Backend> make_backend(int&, char**&, const ShellOptions& options) {
+    // The same Application User Model ID as the Start-menu shortcut the installer makes, before
+    // any window exists: a pinned shortcut and the running windows share one taskbar button.
+    SetCurrentProcessExplicitAppUserModelID(platform::to_wide(app_identifier).c_str());
     // The runtime calls back on this thread: it must be a single-threaded apartment.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HMODULE loader = webview2::load_runtime_loader();

@@ -11,6 +11,18 @@
 
 using namespace norvane;
 
+namespace {
+
+// Recurses until the stack runs out; the frame is used after the call, so no loop replaces it.
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+[[gnu::noinline]] int overflow(volatile char* previous) {
+    volatile char frame[4096];
+    frame[0] = previous ? static_cast<char>(previous[0] + 1) : 0;
+    return overflow(frame) + frame[1];
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     install_crash_hook("1.0.0");
     const std::string mode = argc > 1 ? argv[1] : "";
@@ -28,6 +40,26 @@ int main(int argc, char** argv) {
         TaskPool pool(2, "worker");
         pool.submit([] { throw std::runtime_error("thrown in a task"); });
         std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
+    if (mode == "overflow-pool") {
+        TaskPool pool(1, "worker");
+        pool.submit([] { overflow(nullptr); });
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
+    if (mode == "overflow-thread") {
+        std::thread t([] {
+            set_thread_name("overlay-log");
+            overflow(nullptr);
+        });
+        t.join();
+    }
+    if (mode == "bad-address-thread") {
+        std::thread t([] {
+            set_thread_name("overlay-stats");
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        });
+        t.join();
     }
     if (mode == "two-threads") {
         // Both fail at the same moment: one of the two reports must land whole.
