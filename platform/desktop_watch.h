@@ -39,11 +39,13 @@ class DesktopWatch {
     virtual std::optional<ScreenRect> game_in_front() = 0;
     // True while the Tab key is down and Alt is not (Alt+Tab over the game switches windows).
     virtual bool tab_held() = 0;
-    // True when wait() returns as Tab, Alt or the foreground window change, so the caller need
-    // not ask again until then; false where the desktop tells nothing and must be polled.
+    // True when wait() returns whenever tab_held() or the foreground window may have changed (as
+    // they change, or at a short tick of the watch's own while the game's process is in front
+    // where keys come as no event), so the caller need not ask again until then; false where the
+    // desktop tells nothing and the caller must poll.
     virtual bool tells_changes() const = 0;
     // Blocks until something tells_changes() follows may have changed, `limit` has passed (none:
-    // no limit) or wake() is called.
+    // no limit) or wake() is called. On the thread that opened the watch.
     virtual void wait(std::optional<std::chrono::milliseconds> limit) = 0;
     // Ends a wait() at once; callable from any thread.
     virtual void wake() = 0;
