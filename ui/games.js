@@ -11,7 +11,6 @@
   'use strict';
 
   const GAMES_MS = 5000;
-  const NAV_DELAY_MS = 50;
 
   const { renderMcTab, el, isNum, list, str } = norvaneTab;
   const tr = (key, vars) => norvane.tr(key, vars);
@@ -234,12 +233,11 @@
         refreshGames(true);
       });
     });
-    const gamesNav = document.querySelector('[data-nav="games"]');
-    if (gamesNav) gamesNav.addEventListener('click', () => setTimeout(() => refreshGames(true), NAV_DELAY_MS));
   }
 
   wire();
 
+  norvane.onShow('games', (shown) => { if (shown) refreshGames(true); });
   norvane.onStart(() => {
     setInterval(() => refreshGames(false), GAMES_MS);
   });

@@ -12,7 +12,6 @@
   'use strict';
 
   const LIVE_MS = 2000;
-  const NAV_DELAY_MS = 50;
   const STALE_MS = 20000;
   const FKDR_SCALE = [[10, '#a00'], [5, '#f55'], [3, '#fa0'], [1.5, '#ff5'], [0.8, '#5f5']];
 
@@ -263,14 +262,13 @@
   }
 
   function wire() {
-    const liveNav = document.querySelector('[data-nav="live"]');
-    if (liveNav) liveNav.addEventListener('click', () => setTimeout(refreshLive, NAV_DELAY_MS));
     const status = document.getElementById('live-status');
     if (status) status.textContent = tr('liveWaiting');
   }
 
   wire();
 
+  norvane.onShow('live', (shown) => { if (shown) refreshLive(); });
   norvane.onStart(() => {
     setInterval(refreshLive, LIVE_MS);
     // A page restored at start shows its content without waiting for the first tick.

@@ -18,7 +18,6 @@
 //   onShow(view, fn)           fn(true) when the view is shown, fn(false) when it is left; at start
 //                              fn(true) runs for the restored view
 //   invoke(cmd, args)          bridge.invoke; rejects with the error sentence
-//   attempt(cmd, args)         invoke; on failure shows the error notification and resolves undefined
 //   refresh()                  status refresh: invoke "status", keep it, render(); failure -> error toast
 //   render()                   redraw from the last status (runs the onStatus hooks)
 //   onStatus(fn)               fn(status) on every render; status is null until the first answer
@@ -118,10 +117,6 @@
 
   function error(e) {
     toast(tr('error') + ' ' + sentence(e), 'error');
-  }
-
-  function attempt(cmd, args) {
-    return invoke(cmd, args).catch((e) => { error(e); return undefined; });
   }
 
   function listen(event, fn) {
@@ -615,7 +610,6 @@
     get views() { return viewNames(); },
     onShow,
     invoke,
-    attempt,
     refresh,
     render,
     onStatus(fn) { hooks.status.push(fn); },

@@ -5,6 +5,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const { pageRunner, ok, fail, DEFAULT_STATUS } = require('./harness');
+const { PAGE_SCRIPTS } = require('./page-scripts');
 
 const VIEWS = ['home', 'play', 'tags', 'live', 'games', 'commands', 'look', 'settings'];
 
@@ -37,13 +38,12 @@ test('document holds the frame in order, opens on Home and loads without errors'
     // view needs at the end of the body; the others appended once the window is on screen.
     const head = await p.page.$$eval('head > script', (s) => s.map((e) => e.getAttribute('src')));
     assert.deepEqual(head, ['system.js', 'main.js', 'intro.js']);
+    assert.deepEqual(PAGE_SCRIPTS.head, head);
+    // Once loaded, the later ones follow the first view's in the body, in the listed order.
+    await p.page.evaluate(() => window.norvane.loaded);
     const scripts = await p.page.$$eval('body > script', (s) => s.map((e) => e.getAttribute('src')));
-    const firstView = ['logo-data.js', 'i18n.js', 'accent.js', 'clients.js', 'updates.js', 'home.js'];
-    const later = [
-      'setup.js', 'tags.js', 'settings.js', 'overlay-setting.js', 'tab.js', 'live.js', 'live-scale.js', 'games.js', 'look.js', 'commands.js',
-      'whatsnew.js', 'tutorial.js', 'cheats.js',
-    ];
-    assert.deepEqual(scripts, [...firstView, ...later]);
+    assert.deepEqual(scripts, [...PAGE_SCRIPTS.firstView, ...PAGE_SCRIPTS.later]);
+    assert.deepEqual(PAGE_SCRIPTS.firstView.slice(0, 3), ['logo-data.js', 'i18n.js', 'accent.js']);
 
     assert.deepEqual(await p.page.$$eval('[data-nav]', (b) => b.map((e) => e.dataset.nav)), VIEWS);
     const views = await p.page.$$eval('#pages > section[data-view]', (s) => s.map((e) => e.dataset.view));

@@ -25,6 +25,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { startServer } = require('./server');
+const { PAGE_SCRIPTS } = require('./page-scripts');
 const { installFakeBridge } = require('./fake-bridge');
 
 const CHROMIUM = '/usr/bin/chromium';
@@ -107,12 +108,9 @@ checkKnown(DEFAULT_ANSWERS, 'DEFAULT_ANSWERS:');
 
 const RETURNING_PLAYER = Object.freeze({ 'norvane.tutorialDone': '1', 'norvane.whatsNewSeen': '1.0.0' });
 
-// The pages' own scripts and styles; frameOnly serves none of them (the frame alone).
-const PAGE_FILES = [
-  '/clients.js', '/updates.js', '/home.js', '/setup.js', '/settings.js', '/tab.js', '/live.js', '/live-scale.js', '/games.js',
-  '/tags.js', '/look.js', '/commands.js', '/whatsnew.js', '/cheats.js', '/tutorial.js',
-  '/home.css', '/setup.css', '/settings.css', '/live.css', '/tags.css', '/look.css', '/commands.css',
-];
+// The pages' own scripts and styles, as index.html lists them; frameOnly serves none of them (the
+// frame alone).
+const PAGE_FILES = PAGE_SCRIPTS.pageFiles.map((f) => `/${f}`);
 
 let browserPromise = null;
 function browser() {

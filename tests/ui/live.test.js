@@ -429,16 +429,14 @@ test('heads come from the avatar service by UUID or by name; a missing face leav
   }
 });
 
-test('the 2 s timer asks for the lobby only while the page is shown; a sidebar click asks 50 ms later', async () => {
+test('the 2 s timer asks for the lobby only while the page is shown; a sidebar click asks at once', async () => {
   await withPage({ clock: true }, async (p) => {
     const now = await pageNow(p);
     p.setAnswer('live_lobby', JSON.stringify(makeLobby(2, { at: now + 60000 })));
     await p.page.clock.runFor(10000);
     assert.equal(p.callsOf('live_lobby').length, 0);
+    // No time passes: the page asks as it is shown.
     await p.page.click('[data-nav="live"]');
-    await p.page.clock.runFor(49);
-    assert.equal(p.callsOf('live_lobby').length, 0);
-    await p.page.clock.runFor(1);
     assert.equal(p.callsOf('live_lobby').length, 1);
     const before = p.callsOf('live_lobby').length;
     await p.page.clock.runFor(6000);

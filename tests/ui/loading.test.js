@@ -5,24 +5,12 @@
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 const { pageRunner, DEFAULT_STATUS } = require('./harness');
-const { UI_ROOT } = require('./server');
+const { PAGE_SCRIPTS, withLaterOrder } = require('./page-scripts');
 
 const withPage = pageRunner({ returning: true });
 
-const LATER = [
-  'setup.js', 'tags.js', 'settings.js', 'tab.js', 'live.js', 'games.js', 'look.js', 'commands.js',
-  'whatsnew.js', 'tutorial.js', 'cheats.js',
-];
-const INDEX = fs.readFileSync(path.join(UI_ROOT, 'index.html'), 'utf8');
-
-// index.html with the later scripts in another order.
-function reordered(order) {
-  const list = order.map((src) => `  <script src="${src}"></script>`).join('\n');
-  return INDEX.replace(/(<template id="later-scripts">\n)[\s\S]*?(\n<\/template>)/, `$1${list}$2`);
-}
+const LATER = PAGE_SCRIPTS.later;
 
 // Notes when, in which document state and after how many drawn frames the page asks for its
 // window.
@@ -101,8 +89,9 @@ test('every page works whatever the order of the scripts it does not use', async
   // tab.js draws for the Live lobby and Games, so it stays before them; nothing else is kept.
   const orders = {
     'as served': LATER,
+    // The guides first, then the pages from the last.
     reversed: ['tab.js', ...LATER.filter((s) => s !== 'tab.js').reverse()],
-    'guides first': ['cheats.js', 'tutorial.js', 'whatsnew.js', 'tab.js', 'games.js', 'live.js', 'commands.js', 'look.js', 'settings.js', 'tags.js', 'setup.js'],
+    'by name': ['tab.js', ...LATER.filter((s) => s !== 'tab.js').sort()],
   };
   const answers = {
     status: { ...DEFAULT_STATUS, lunarInstalled: true },
@@ -113,7 +102,7 @@ test('every page works whatever the order of the scripts it does not use', async
   };
   for (const [name, order] of Object.entries(orders)) {
     assert.deepEqual([...order].sort(), [...LATER].sort(), name);
-    await withPage({ answers, files: { '/index.html': reordered(order) } }, async (p) => {
+    await withPage({ answers, files: { '/index.html': withLaterOrder(order) } }, async (p) => {
       const page = p.page;
       await page.waitForFunction(() => document.querySelector('#tile-urchin-text').textContent !== '');
       const home = await page.evaluate(() => ({
