@@ -2,8 +2,6 @@
 // looking at a file just written or downloaded (which can take seconds).
 #pragma once
 
-#include <algorithm>
-
 #include <windows.h>
 
 namespace norvane::platform {
@@ -18,17 +16,16 @@ inline bool held_for_now(DWORD error) {
 inline constexpr DWORD held_retry_budget_ms = 6000;
 
 // Runs `step` (true when done, the error in GetLastError otherwise) again while the file it
-// touches is held: at once a few times (readers hold for moments), then after waits that
-// double from 1 ms up to half a second, for about six seconds in all. ERROR_SUCCESS or the
-// last error.
+// touches is held: often at first (readers and other writers hold for moments, and a long
+// wait would keep missing the gaps between them), then every 10 ms for about a second, then
+// every 50 ms, for about six seconds in all. ERROR_SUCCESS or the last error.
 template <class Step> DWORD retry_while_held(Step step) {
     DWORD waited = 0;
-    DWORD pause = 0;
     for (int attempt = 0;; ++attempt) {
         if (step()) return ERROR_SUCCESS;
         const DWORD error = ::GetLastError();
         if (!held_for_now(error) || waited >= held_retry_budget_ms) return error;
-        pause = attempt < 20 ? 0 : std::min<DWORD>(pause == 0 ? 1 : pause * 2, 500);
+        const DWORD pause = attempt < 200 ? 0 : attempt < 300 ? 10 : 50;
         ::Sleep(pause);
         waited += pause;
     }

@@ -25,10 +25,12 @@ test('Enable in Lunar: notification, card Enabled, agent argument in the setting
     await js(`localStorage.setItem('norvane.tutorialDone', '1');
       localStorage.setItem('norvane.reduceMotion', '1');
       localStorage.setItem('norvane.whatsNewSeen', window.norvane.version.split('-')[0]);
-      location.reload();`);
+      window.beforeReload = true;
+      setTimeout(() => location.reload(), 0);`); // after this script has answered, not during it
+    // A script that meets the reload itself is refused: asked again.
     await waitFor(() => js(`const c = document.querySelector('#lunar .pill');
-      return !document.querySelector('.splash') && !!c && c.dataset.state === 'ready';`),
-    { what: 'the page after the reload' });
+      return !window.beforeReload && !document.querySelector('.splash') && !!c && c.dataset.state === 'ready';`)
+      .catch(() => false), { what: 'the page after the reload' });
     assert.deepEqual(await js(`return Array.from(document.querySelectorAll('.crash-backdrop')).filter((d) => !d.hidden).map((d) => d.id);`), []);
 
     await app.click('[data-nav="play"]');
