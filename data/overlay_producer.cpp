@@ -31,6 +31,8 @@ OverlayServices configured_overlay_services() {
 
 namespace {
 
+constexpr std::chrono::seconds wait_slice{1};
+
 // The wait a failed answer asks for: Retry-After in seconds when given, else our own.
 std::chrono::milliseconds wait_after(const HttpResponse* answer, std::chrono::milliseconds own) {
     if (answer && !answer->retry_after.empty()) {
@@ -127,7 +129,11 @@ struct OverlayProducer::Impl {
     const HttpClient client;
 
     std::mutex mutex; // everything below
-    std::condition_variable_any wake_fetcher;
+    // Every wait of the fetcher is on this one, in slices of at most wait_slice, so a stop is
+    // seen even when a wake-up is lost (one was, under wine with both cores busy: the producer's
+    // end then waited for ever).
+    std::condition_variable wake_fetcher;
+    bool stopping = false;
     Lobby lobby;
     bool log_found = false;
     std::map<std::string, Account> accounts;         // lower-cased name
@@ -216,14 +222,31 @@ struct OverlayProducer::Impl {
         }
     }
 
+    // Waits until `until`, a stop, or (with `woken`) until `woken` holds; true unless stopped.
+    template <typename Woken>
+    bool wait_locked(std::unique_lock<std::mutex>& lock, Clock::time_point until, Woken woken) {
+        while (!stopping && !woken()) {
+            const auto now = Clock::now();
+            if (now >= until) break;
+            wake_fetcher.wait_until(lock, std::min(until, now + wait_slice));
+        }
+        return !stopping;
+    }
+
     // Waits for the request rate; false when stopped meanwhile.
-    bool wait_turn(std::stop_token stop) {
-        std::mutex m;
-        std::condition_variable_any cv;
-        std::unique_lock lock(m);
-        cv.wait_until(lock, stop, next_request, [] { return false; });
+    bool wait_turn() {
+        std::unique_lock lock(mutex);
+        if (!wait_locked(lock, next_request, [] { return false; })) return false;
         next_request = std::max(next_request, Clock::now()) + timing.request_gap;
-        return !stop.stop_requested();
+        return true;
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake_fetcher.notify_all();
     }
 
     void fail_locked(const std::vector<std::string>& keys, std::chrono::milliseconds wait) {
@@ -268,7 +291,7 @@ struct OverlayProducer::Impl {
         for (size_t i = 0; i < names.size() && !stop.stop_requested(); i += names_per_lookup) {
             const std::vector<std::string> batch(
                 names.begin() + i, names.begin() + std::min(names.size(), i + names_per_lookup));
-            if (!wait_turn(stop)) return;
+            if (!wait_turn()) return;
             HttpRequest request;
             request.method = "POST";
             request.url = services.mojang + "/profiles/minecraft";
@@ -302,7 +325,7 @@ struct OverlayProducer::Impl {
 
     void fetch_stats(std::stop_token stop,
                      const std::vector<std::pair<std::string, std::string>>& uuids) {
-        if (uuids.empty() || !wait_turn(stop)) return;
+        if (uuids.empty() || !wait_turn()) return;
         Json list = Json::array();
         for (const auto& [uuid, key] : uuids)
             list.push_back(uuid);
@@ -346,14 +369,14 @@ struct OverlayProducer::Impl {
             Work w;
             {
                 std::unique_lock lock(mutex);
-                wake_fetcher.wait(lock, stop, [&] {
+                const bool going = wait_locked(lock, Clock::time_point::max(), [&] {
                     w = work_locked();
                     return !w.names.empty() || !w.uuids.empty() || w.next;
                 });
-                if (stop.stop_requested()) return;
+                if (!going || stop.stop_requested()) return;
                 if (w.names.empty() && w.uuids.empty()) {
                     // Only retries ahead: sleep until the first, or until the lobby changes.
-                    wake_fetcher.wait_until(lock, stop, *w.next, [&] {
+                    wait_locked(lock, *w.next, [&] {
                         const Work again = work_locked();
                         return !again.names.empty() || !again.uuids.empty();
                     });
@@ -388,6 +411,7 @@ OverlayProducer::OverlayProducer(std::filesystem::path log, OverlayServices serv
 OverlayProducer::~OverlayProducer() {
     impl_->reader.request_stop();
     impl_->fetcher.request_stop();
+    impl_->stop();
     impl_->reader.join();
     impl_->fetcher.join();
 }

@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev libsodium-dev
-  libwebkit2gtk-4.1-dev webkit2gtk-driver libxcb1-dev libxcb-res0-dev libxcb-xinput-dev
+  libwebkit2gtk-4.1-dev webkit2gtk-driver libxcb1-dev libxcb-res0-dev libxcb-xinput-dev libxcb-xtest0-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev
   xvfb xauth chromium minisign python3 clang clang-format

@@ -1,8 +1,7 @@
 'use strict';
 // Tab down over the game -> the overlay mapped, under Xvfb with openbox: node
 // bench/overlay/tab-bench.js [rounds=20] inside bench/overlay/run.sh. Prints the median and the
-// spread, beside the time the same X tools take to see an ordinary window map (the floor of
-// what this way of measuring can see).
+// spread beside a bare X client's, then what the app costs while the player plays.
 const fs = require('node:fs');
 const path = require('node:path');
 const { spawn, execFileSync } = require('node:child_process');
@@ -70,25 +69,20 @@ async function main() {
     const id = await waitFor(() => named('Minecraft 1.8.9'), { what: 'the game window' });
     x('xdotool', ['windowactivate', '--sync', id]);
     fs.appendFileSync(log, '[20:00:00] [Client thread/INFO]: [CHAT] Alex_99 has joined (1/8)!\n');
-    const shown = [];
-    const floor = [];
-    for (let i = 0; i < rounds; i += 1) {
-      const t0 = process.hrtime.bigint();
-      x('xdotool', ['keydown', 'Tab']);
-      await waitFor(() => mapped(overlay), { every: 1, what: 'the overlay to map' });
-      shown.push(Number(process.hrtime.bigint() - t0) / 1e6);
-      x('xdotool', ['keyup', 'Tab']);
-      await waitFor(() => !mapped(overlay), { every: 5, what: 'the overlay to unmap' });
-      // The floor: mapping a window directly and seeing it with the same tools.
-      x('xdotool', ['windowunmap', '--sync', id]);
-      const t1 = process.hrtime.bigint();
-      x('xdotool', ['windowmap', id]);
-      await waitFor(() => mapped(id), { every: 1, what: 'the game to map' });
-      floor.push(Number(process.hrtime.bigint() - t1) / 1e6);
-      x('xdotool', ['windowactivate', '--sync', id]);
-    }
-    console.log(`Tab down -> overlay mapped, ${rounds} rounds: median ${median(shown).toFixed(1)} ms, min ${Math.min(...shown).toFixed(1)}, max ${Math.max(...shown).toFixed(1)}`);
-    console.log(`floor (a window mapped directly, seen the same way): median ${median(floor).toFixed(1)} ms`);
+    // Timed inside one process (build/bench/tab_latency): the key goes in through XTEST and the
+    // map is seen as the overlay's MapNotify. The same program then times a bare X client that
+    // maps a window on Tab from the same raw key events: the floor the app is compared with.
+    const latency = path.join(process.env.NORVANE_BUILD || 'build', 'bench', 'tab_latency');
+    const timed = (args) => {
+      const line = execFileSync(latency, [String(rounds), ...args], { encoding: 'utf8' }).trim();
+      return { line, median: Number(line.match(/median ([\d.]+)/)[1]) };
+    };
+    const ours = timed(['Norvane overlay']);
+    const bare = timed([]);
+    console.log(`Tab down -> overlay mapped, ${ours.line}`);
+    console.log(`Tab down -> bare client's window mapped, ${bare.line}`);
+    console.log(`the app's share over the bare client: ${(ours.median - bare.median).toFixed(2)} ms (median)`);
+    x('xdotool', ['windowactivate', '--sync', id]);
     // While the player plays: the game in front, Norvane's main window minimised, Tab up, the
     // overlay on; the app's whole tree.
     const quiet = Number(process.env.NORVANE_BENCH_QUIET_SECONDS || 30);
