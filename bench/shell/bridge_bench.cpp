@@ -9,7 +9,7 @@
 
 #include "app/shell/bridge_protocol.h"
 #include "core/task_pool.h"
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "core/command_table.h"
 #include "core/json.h"
-#include "data/overlay_control.h"
+#include "overlay/overlay_control.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;

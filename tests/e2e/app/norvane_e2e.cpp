@@ -13,7 +13,7 @@
 #include "app/shell/app_main.h"
 #include "core/command_table.h"
 #include "core/json.h"
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 namespace {
 

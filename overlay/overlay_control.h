@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/overlay_producer.h"
+#include "overlay/overlay_producer.h"
 
 namespace norvane {
 

@@ -1,4 +1,4 @@
-#include "data/overlay_producer.h"
+#include "overlay/overlay_producer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +14,9 @@
 
 #include "core/crash.h"
 #include "core/text_case.h"
-#include "data/game_log.h"
+#include "overlay/game_log.h"
 #include "data/http_client.h"
-#include "data/log_follower.h"
+#include "overlay/log_follower.h"
 #include "data/stats_client.h"
 #include "norvane/build_config.h"
 #include "platform/files.h"

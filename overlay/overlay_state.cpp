@@ -1,4 +1,4 @@
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 #include <cmath>
 #include <exception>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 namespace norvane {
 

@@ -1,4 +1,4 @@
-#include "data/overlay_producer.h"
+#include "overlay/overlay_producer.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include "core/command_table.h"
 #include "core/text_case.h"
 #include "data/app_settings.h"
-#include "data/overlay_control.h"
+#include "overlay/overlay_control.h"
 #include "tests/fixtures/loopback_server.h"
 #include "tests/support/temp_env.h"
 

@@ -1,4 +1,4 @@
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 #include <atomic>
 #include <cmath>
@@ -7,7 +7,9 @@
 #include <new>
 #include <thread>
 
-#include "tests/data/invoke.h"
+#include <gtest/gtest.h>
+
+#include "core/command_table.h"
 
 namespace {
 // Lets a test make one allocation fail, to see a holder fail while it holds the lock.
@@ -35,7 +37,17 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace norvane {
 namespace {
 
-using test::invoke;
+// The command as the pages call it, through the real command table.
+CommandResult invoke(std::string_view name, const Json& args = Json::object()) {
+    static const CommandTable table = [] {
+        CommandTable t;
+        register_overlay_commands(t);
+        return t;
+    }();
+    auto call = table.prepare(name, args);
+    if (!call) return std::unexpected(call.error());
+    return call->run();
+}
 
 OverlayRow sample_row() {
     OverlayRow row;
@@ -193,7 +205,7 @@ TEST(OverlayPublish, CommandReadersSeeWholeSnapshotsWhileAProducerPublishes) {
     for (int r = 0; r < 2; ++r) {
         readers.emplace_back([&] {
             while (!done.load()) {
-                const Json answer = *test::invoke("overlay_snapshot");
+                const Json answer = *invoke("overlay_snapshot");
                 if (answer.is_null()) continue;
                 const auto& rows = answer["rows"];
                 const int g = rows.empty() ? -1 : rows[0]["star"].get<int>();
@@ -229,7 +241,7 @@ TEST(OverlayPublish, CommandReadersSeeWholeSnapshotsWhileAProducerPublishes) {
     set_overlay_emitter(nullptr);
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(emitted.load(), generations);
-    EXPECT_EQ((*test::invoke("overlay_snapshot"))["rows"][0]["star"], generations - 1);
+    EXPECT_EQ((*invoke("overlay_snapshot"))["rows"][0]["star"], generations - 1);
     publish_overlay_snapshot(std::nullopt);
 }
 

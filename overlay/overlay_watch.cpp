@@ -1,4 +1,4 @@
-#include "app/shell/overlay_watch.h"
+#include "overlay/overlay_watch.h"
 
 #include <algorithm>
 #include <stop_token>

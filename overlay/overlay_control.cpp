@@ -1,4 +1,4 @@
-#include "data/overlay_control.h"
+#include "overlay/overlay_control.h"
 
 #include <memory>
 #include <mutex>
@@ -10,8 +10,8 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "data/app_settings.h"
-#include "data/overlay_producer.h"
-#include "data/overlay_state.h"
+#include "overlay/overlay_producer.h"
+#include "overlay/overlay_state.h"
 #include "platform/desktop_watch.h"
 #include "platform/files.h"
 #include "platform/platform.h"
