@@ -29,9 +29,6 @@ struct OverlayTiming {
     std::chrono::milliseconds timeout{8'000};   // per request
 };
 
-// Names per profile lookup request (the service's own limit).
-inline constexpr size_t names_per_lookup = 10;
-
 class OverlayProducer {
   public:
     using Publish = std::function<void(OverlaySnapshot)>;
