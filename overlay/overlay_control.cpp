@@ -1,20 +1,16 @@
 #include "overlay/overlay_control.h"
 
-#include <memory>
-#include <mutex>
-#include <thread>
-
 #include "core/command_table.h"
-#include "core/crash.h"
 #include "core/data_folder.h"
 #include "core/files.h"
 #include "core/json.h"
 #include "data/app_settings.h"
-#include "overlay/overlay_producer.h"
+#include "overlay/overlay.h"
 #include "overlay/overlay_state.h"
 #include "platform/desktop_watch.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "setup/clients.h"
 
 namespace norvane {
 
@@ -43,44 +39,13 @@ bool is_plain_file(const fs::path& file) {
     return fs::is_regular_file(file, ec);
 }
 
-struct Control {
-    std::mutex mutex;
-    bool enabled = false;
-    unsigned generation = 0; // snapshots of a stopped producer are dropped
-    std::function<void(bool)> running;
-    OverlayServices services;
-    std::unique_ptr<OverlayProducer> producer;
-    fs::path following;
-};
-
-Control& control() {
-    static Control c;
-    return c;
-}
-
-// Joins the producer's threads away from the caller: a request in flight may take seconds.
-void retire(std::unique_ptr<OverlayProducer> producer) {
-    if (!producer) return;
-    try {
-        std::thread([p = std::move(producer)]() mutable {
-            set_thread_name("overlay-retire");
-            p.reset();
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: wait here instead.
-    }
-}
-
 } // namespace
 
 std::vector<fs::path> badlion_game_logs() {
     std::vector<fs::path> out;
-    // Badlion writes into the Minecraft folder: %APPDATA%\.minecraft on Windows, ~/.minecraft
-    // on Linux (where APPDATA is normally unset, and Windows normally has no HOME).
-    for (const char* base : {"APPDATA", "HOME"})
-        if (auto folder = platform::env(base))
-            out.push_back(platform::path_from_utf8(*folder) / ".minecraft" / "logs" / "blclient" /
-                          "minecraft" / "latest.log");
+    // Badlion writes into the game's own Minecraft folder.
+    for (const auto& folder : minecraft_folder_places())
+        out.push_back(folder / "logs" / "blclient" / "minecraft" / "latest.log");
     return out;
 }
 
@@ -97,68 +62,21 @@ std::optional<fs::path> overlay_game_log() {
     return badlion_game_log();
 }
 
-void enable_overlay_producer(std::function<void(bool)> running, OverlayServices services) {
-    {
-        std::lock_guard lock(control().mutex);
-        control().enabled = true;
-        control().running = std::move(running);
-        control().services = std::move(services);
-    }
-    overlay_switch_changed();
-}
-
-void overlay_switch_changed() {
-    Control& c = control();
-    std::unique_ptr<OverlayProducer> old;
-    bool started = false, stopped = false;
-    {
-        std::lock_guard lock(c.mutex);
-        if (!c.enabled) return;
-        const auto log = overlay_game_log();
-        const bool want = load_app_settings().overlay && log && platform::desktop_watch_supported();
-        if (c.producer && (!want || c.following != *log)) {
-            old = std::move(c.producer);
-            ++c.generation;
-            stopped = true;
-        }
-        if (want && !c.producer) {
-            const unsigned generation = ++c.generation;
-            c.following = *log;
-            c.producer = std::make_unique<OverlayProducer>(
-                *log, c.services, [generation](OverlaySnapshot snapshot) {
-                    std::lock_guard lock(control().mutex);
-                    if (control().generation == generation)
-                        publish_overlay_snapshot(std::move(snapshot));
-                });
-            started = true;
-        }
-        if (stopped && !started) publish_overlay_snapshot(std::nullopt);
-        if ((started || stopped) && c.running) c.running(started);
-    }
-    retire(std::move(old));
-}
-
-void stop_overlay_producer() {
-    std::unique_ptr<OverlayProducer> old;
-    {
-        std::lock_guard lock(control().mutex);
-        control().enabled = false;
-        ++control().generation;
-        old = std::move(control().producer);
-    }
-    old.reset();
-}
-
-void register_overlay_switch_commands(CommandTable& table) {
+void register_overlay_commands(CommandTable& table, Overlay& overlay) {
+    table.add(sync_command("overlay_snapshot", {}, [&overlay](const Args&) -> CommandResult {
+        // Copied under the state's lock, encoded outside it.
+        auto snapshot = overlay.snapshot();
+        return snapshot ? overlay_snapshot_json(*snapshot) : Json(nullptr);
+    }));
     table.add(sync_command("overlay_get", {}, [](const Args&) -> CommandResult {
         return Json(load_app_settings().overlay);
     }));
     table.add(
-        sync_command("overlay_set", {{"on", ArgType::Bool}}, [](const Args& a) -> CommandResult {
+        sync_command("overlay_set", {{"on", ArgType::Bool}}, [&overlay](const Args& a) -> CommandResult {
             const bool on = a.flag("on");
             auto saved = update_app_settings([&](AppSettings& s) { s.overlay = on; });
             // At once: the producer starts or stops with the answer.
-            if (saved) overlay_switch_changed();
+            if (saved) overlay.settings_changed();
             return null_or_failure(saved);
         }));
     table.add(sync_command("overlay_log", {}, [](const Args&) -> CommandResult {
@@ -171,7 +89,7 @@ void register_overlay_switch_commands(CommandTable& table) {
         return out;
     }));
     table.add(sync_command("overlay_log_set", {{"path", ArgType::String}},
-                           [](const Args& a) -> CommandResult {
+                           [&overlay](const Args& a) -> CommandResult {
                                const std::string& path = a.str("path");
                                if (!path.empty()) {
                                    const fs::path file = platform::path_from_utf8(path);
@@ -185,7 +103,7 @@ void register_overlay_switch_commands(CommandTable& table) {
                                Json doc = Json::object();
                                doc["log"] = path;
                                auto written = atomic_json_write(*target, doc);
-                               if (written) overlay_switch_changed();
+                               if (written) overlay.settings_changed();
                                return null_or_failure(written);
                            }));
 }

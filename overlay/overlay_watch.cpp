@@ -5,7 +5,7 @@
 
 #include "core/crash.h"
 
-namespace norvane::shell {
+namespace norvane {
 
 namespace {
 
@@ -81,4 +81,4 @@ void OverlayWatch::run(std::stop_token stop) {
     if (shown) place_(std::nullopt);
 }
 
-} // namespace norvane::shell
+} // namespace norvane

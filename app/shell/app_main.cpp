@@ -20,8 +20,7 @@
 #include "core/identity.h"
 #include "core/task_pool.h"
 #include "core/update_mode.h"
-#include "overlay/overlay_control.h"
-#include "overlay/overlay_state.h"
+#include "overlay/overlay.h"
 #include "platform/arguments.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
@@ -76,8 +75,8 @@ void end_through_loop(int status) {
 // Watches for Tab over the game while the overlay producer runs (main thread only).
 std::unique_ptr<OverlayWatch> g_overlay_watch;
 
-void overlay_running(bool on) {
-    g_main.post([on] {
+void overlay_running(const Overlay& overlay, bool on) {
+    g_main.post([&overlay, on] {
         g_overlay_watch.reset();
         if (g_shell) g_shell->place_passive("overlay", std::nullopt);
         if (!on) return;
@@ -87,8 +86,8 @@ void overlay_running(bool on) {
                     if (g_shell) g_shell->place_passive("overlay", at);
                 });
             },
-            [] {
-                const auto snapshot = overlay_state().read();
+            [&overlay] {
+                const auto snapshot = overlay.snapshot();
                 return snapshot ? snapshot->rows.size() : size_t{0};
             });
     });
@@ -162,29 +161,31 @@ int run_app(int argc, char** argv, ShellOptions options) {
     Shell shell(table, pool, *backend, std::move(options.test_pages));
     // The main page starts loading first; nothing reaches the commands before the loop runs.
     shell.create_windows();
-    register_all_commands(table);
-    if (options.test_commands) options.test_commands(table);
+    // The overlay's snapshots go to the overlay page; while its producer runs, the watch shows
+    // the window over the game.
+    Overlay overlay(
+        {[](const Json& payload) {
+             g_main.post([payload] {
+                 if (g_shell) g_shell->emit("overlay", "overlay-rows", payload);
+             });
+         },
+         [&overlay](bool on) { overlay_running(overlay, on); }},
+        options.overlay_origin ? OverlayServices{*options.overlay_origin, *options.overlay_origin}
+                               : configured_overlay_services());
+    register_all_commands(table, overlay);
+    if (options.test_commands) options.test_commands(table, overlay);
     g_shell = &shell;
     g_backend = backend.get();
     g_main_thread = std::this_thread::get_id();
     g_main.open(*backend);
     set_exit_handler(end_through_loop);
-    set_overlay_emitter([](const Json& payload) {
-        g_main.post([payload] {
-            if (g_shell) g_shell->emit("overlay", "overlay-rows", payload);
-        });
-    });
 
     setup_step(shell, pool,
                args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
     // The update run never shows the overlay.
-    if (!update_mode())
-        enable_overlay_producer(
-            overlay_running, options.overlay_origin
-                                 ? OverlayServices{*options.overlay_origin, *options.overlay_origin}
-                                 : configured_overlay_services());
+    if (!update_mode()) overlay.start();
     backend->run();
-    stop_overlay_producer();
+    overlay.stop();
     g_overlay_watch.reset();
     // The loop only ends when the main window is gone.
     backend->quit(0);
