@@ -64,8 +64,8 @@ StatsReply request_hypixel_stats(const HttpClient& client, std::string_view orig
     return reply_for(post_stats(client, origin, "/v1/players", "uuids", {uuid}), uuid);
 }
 
-StatsAnswer request_hypixel_stats(const HttpClient& client, std::string_view origin,
-                                  const std::vector<std::string>& uuids) {
+StatsAnswer request_hypixel_stats_batch(const HttpClient& client, std::string_view origin,
+                                        const std::vector<std::string>& uuids) {
     return post_stats(client, origin, "/v1/players", "uuids", uuids);
 }
 

@@ -35,8 +35,8 @@ StatsReply request_hypixel_stats(const HttpClient& client, std::string_view orig
                                  const std::string& uuid);
 
 // POST /v1/players for many UUIDs at once; the entries are keyed by UUID.
-StatsAnswer request_hypixel_stats(const HttpClient& client, std::string_view origin,
-                                  const std::vector<std::string>& uuids);
+StatsAnswer request_hypixel_stats_batch(const HttpClient& client, std::string_view origin,
+                                        const std::vector<std::string>& uuids);
 
 // POST /v1/rbw for one name; `stats` is the entry keyed by the lower-cased name.
 StatsReply request_ranked_stats(const HttpClient& client, std::string_view origin,

@@ -294,7 +294,7 @@ struct OverlayProducer::Impl {
         std::vector<std::string> list;
         for (const auto& [uuid, key] : uuids)
             list.push_back(uuid);
-        const StatsAnswer answer = request_hypixel_stats(client, services.stats, list);
+        const StatsAnswer answer = request_hypixel_stats_batch(client, services.stats, list);
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
         for (const auto& [uuid, key] : uuids) {
