@@ -25,8 +25,7 @@ struct NameLookup {
 };
 
 // GET /users/profiles/minecraft/<name>.
-NameLookup look_up_name(const HttpClient& client, std::string_view origin,
-                        const std::string& name);
+NameLookup look_up_name(const HttpClient& client, std::string_view origin, const std::string& name);
 
 // What one batch lookup brought back.
 struct NameBatchLookup {

@@ -71,8 +71,8 @@ void register_overlay_commands(CommandTable& table, Overlay& overlay) {
     table.add(sync_command("overlay_get", {}, [](const Args&) -> CommandResult {
         return Json(load_app_settings().overlay);
     }));
-    table.add(
-        sync_command("overlay_set", {{"on", ArgType::Bool}}, [&overlay](const Args& a) -> CommandResult {
+    table.add(sync_command(
+        "overlay_set", {{"on", ArgType::Bool}}, [&overlay](const Args& a) -> CommandResult {
             const bool on = a.flag("on");
             auto saved = update_app_settings([&](AppSettings& s) { s.overlay = on; });
             // At once: the producer starts or stops with the answer.

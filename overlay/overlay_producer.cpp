@@ -14,12 +14,12 @@
 
 #include "core/crash.h"
 #include "core/text_case.h"
-#include "overlay/game_log.h"
 #include "data/http_client.h"
 #include "data/name_lookup.h"
-#include "overlay/log_follower.h"
 #include "data/stats_client.h"
 #include "norvane/build_config.h"
+#include "overlay/game_log.h"
+#include "overlay/log_follower.h"
 #include "platform/files.h"
 
 namespace norvane {
@@ -280,9 +280,8 @@ struct OverlayProducer::Impl {
             const auto now = Clock::now();
             for (const auto& key : keys) {
                 const auto uuid = found.uuids.find(key);
-                accounts[key] = {uuid == found.uuids.end() ? std::nullopt
-                                                           : std::optional(uuid->second),
-                                 now};
+                accounts[key] = {
+                    uuid == found.uuids.end() ? std::nullopt : std::optional(uuid->second), now};
                 failed.erase(key);
             }
         }

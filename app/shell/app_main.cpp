@@ -15,7 +15,6 @@
 #include "app/registry/all_commands.h"
 #include "app/shell/backend.h"
 #include "app/shell/launch.h"
-#include "overlay/overlay_watch.h"
 #include "app/shell/shell.h"
 #include "app/update/restart.h"
 #include "app/update/update_run.h"
@@ -24,6 +23,7 @@
 #include "core/task_pool.h"
 #include "core/update_mode.h"
 #include "overlay/overlay.h"
+#include "overlay/overlay_watch.h"
 #include "platform/arguments.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
@@ -132,8 +132,7 @@ void on_handoff(AppState& app, platform::Handoff handoff) {
     });
 }
 
-void setup_step(AppState& app, Shell& shell, TaskPool& pool,
-                const std::vector<std::string>& args) {
+void setup_step(AppState& app, Shell& shell, TaskPool& pool, const std::vector<std::string>& args) {
     if (has_update_argument(args)) {
         set_update_mode(true);
         start_update_run(pool);

@@ -1,8 +1,8 @@
 #include "app/update/restart.h"
 
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/app_install.h"
 #include "platform/files.h"

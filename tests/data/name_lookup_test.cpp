@@ -55,14 +55,15 @@ TEST_P(NameBatchFailure, IsNoAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameBatchFailure,
-    ::testing::Values(
-        FailureCase{"rateLimited",
-                    Reply{429, R"([{"id":"u1","name":"Steve_Mc"}])", "application/json",
-                          {"Retry-After: 7"}},
-                    "7"},
-        FailureCase{"serverError", Reply{503, "busy", "text/plain"}, ""},
-        FailureCase{"notAList", Reply{200, R"({"id":"u1","name":"Steve_Mc"})"}, ""},
-        FailureCase{"notJson", Reply{200, "<html>"}, ""}),
+    ::testing::Values(FailureCase{"rateLimited",
+                                  Reply{429,
+                                        R"([{"id":"u1","name":"Steve_Mc"}])",
+                                        "application/json",
+                                        {"Retry-After: 7"}},
+                                  "7"},
+                      FailureCase{"serverError", Reply{503, "busy", "text/plain"}, ""},
+                      FailureCase{"notAList", Reply{200, R"({"id":"u1","name":"Steve_Mc"})"}, ""},
+                      FailureCase{"notJson", Reply{200, "<html>"}, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

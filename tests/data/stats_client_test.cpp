@@ -101,8 +101,8 @@ TEST(StatsRequests, ManyPlayersInOneRequestEachEntryAsAnswered) {
 }
 
 TEST(StatsRequests, ManyPlayersWithoutAValidAnswerAreNotAnswered) {
-    for (const Reply& reply : {Reply{503, "busy", "text/plain", {"Retry-After: 30"}},
-                               Reply{200, R"({"data":{}})"}}) {
+    for (const Reply& reply :
+         {Reply{503, "busy", "text/plain", {"Retry-After: 30"}}, Reply{200, R"({"data":{}})"}}) {
         LoopbackServer server([&](const SeenRequest&) { return reply; });
         const StatsAnswer answer =
             request_hypixel_stats_batch(profile_client(), server.origin(), {"a1", "b2"});
