@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/overlay_producer.h"
+#include "overlay/overlay_producer.h"
 
 using namespace norvane;
 using Clock = std::chrono::steady_clock;

@@ -5,8 +5,6 @@
 #include "data/appearance.h"
 #include "data/keys.h"
 #include "data/lobby_files.h"
-#include "data/overlay_control.h"
-#include "data/overlay_state.h"
 #include "data/profile.h"
 
 namespace norvane {
@@ -16,8 +14,6 @@ void register_data_commands(CommandTable& table) {
     register_lobby_commands(table);
     register_keys_commands(table);
     register_appearance_commands(table);
-    register_overlay_commands(table);
-    register_overlay_switch_commands(table);
     register_profile_commands(table);
 }
 

@@ -3,6 +3,6 @@
 
 namespace norvane {
 class CommandTable;
-// App settings, profile, lobby and games, keys, appearance, overlay state.
+// App settings, profile, lobby and games, keys, appearance.
 void register_data_commands(CommandTable& table);
 } // namespace norvane

@@ -4,6 +4,7 @@
 #include "core/data_folder.h"
 #include "data/http_client.h"
 #include "data/keys.h"
+#include "data/name_lookup.h"
 #include "data/name_rule.h"
 #include "data/stats_client.h"
 #include "norvane/build_config.h"
@@ -28,35 +29,6 @@ std::string path_segment(std::string_view text) {
         }
     }
     return out;
-}
-
-struct Lookup {
-    std::string name;
-    std::optional<std::string> uuid;
-    bool no_account = false;
-    bool answered = false; // 200, 204 or 404: the lookup said whether the account exists
-};
-
-Lookup look_up_name(const HttpClient& client, const std::string& origin, const std::string& name) {
-    Lookup found{name, std::nullopt, false, false};
-    HttpRequest request;
-    request.url = origin + "/users/profiles/minecraft/" + name;
-    auto answer = client.send(request);
-    if (!answer) return found;
-    if (answer->status == 204 || answer->status == 404) {
-        found.no_account = true;
-        found.answered = true;
-        return found;
-    }
-    if (answer->status != 200) return found;
-    found.answered = true;
-    Json body = Json::parse(answer->body, nullptr, false);
-    if (!body.is_object()) return found;
-    if (auto id = body.find("id"); id != body.end() && id->is_string())
-        found.uuid = id->get<std::string>();
-    if (auto spelled = body.find("name"); spelled != body.end() && spelled->is_string())
-        found.name = spelled->get<std::string>();
-    return found;
 }
 
 Json face(const HttpClient& client, const std::string& origin, const std::string& uuid) {
@@ -113,7 +85,7 @@ std::expected<Json, std::string> look_up_profile(std::string_view given,
     // A null part means "none" only when its service answered; the page must not show
     // "no stats" for a player it could not ask about.
     Json unanswered = Json::array();
-    const Lookup lookup = look_up_name(client, origins.mojang, name);
+    const NameLookup lookup = look_up_name(client, origins.mojang, name);
     if (!lookup.answered) unanswered.push_back("name");
     Json hypixel = nullptr;
     if (lookup.uuid) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a C++ file includes a header from a layer above its own, or uses a system header
 # (POSIX, Win32, GTK/WebKit) outside platform/<os>/ and the web-view backends.
-# Layers, lowest first: platform -> core -> data -> setup -> app/update -> app -> app/shell -> tools.
+# Layers, lowest first: platform -> core -> data -> setup -> overlay -> app/update -> app -> app/shell -> tools.
 # tests/ and bench/ may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +10,8 @@ import os, re, sys
 
 # Longest matching prefix wins; app/update is its own library under the rest of app/.
 LAYERS = [
-    ("platform/", 0), ("core/", 1), ("data/", 2), ("setup/", 3),
-    ("app/update/", 4), ("app/", 5), ("app/shell/", 6), ("tools/", 7),
+    ("platform/", 0), ("core/", 1), ("data/", 2), ("setup/", 3), ("overlay/", 4),
+    ("app/update/", 5), ("app/", 6), ("app/shell/", 7), ("tools/", 8),
 ]
 FREE = ("tests/", "bench/")
 # Folders where system headers belong: each OS's platform code and the web-view backends.

@@ -43,6 +43,11 @@ std::optional<fs::path> appdata_folder();
 // <APPDATA>/.minecraft; nullopt without APPDATA.
 std::optional<fs::path> default_game_folder();
 
+// Where the game's own Minecraft folder may be, first place first: <APPDATA>/.minecraft
+// (Windows), then <HOME>/.minecraft (Linux, where APPDATA is normally unset; Windows normally
+// has no HOME). Existing or not.
+std::vector<fs::path> minecraft_folder_places();
+
 // Folders directly in APPDATA whose name starts with ".minecraft", sorted by path.
 std::vector<fs::path> game_folders();
 

@@ -21,6 +21,14 @@ std::optional<fs::path> default_game_folder() {
     return *appdata / ".minecraft";
 }
 
+std::vector<fs::path> minecraft_folder_places() {
+    std::vector<fs::path> out;
+    if (auto folder = default_game_folder()) out.push_back(std::move(*folder));
+    if (auto home = platform::env("HOME"))
+        out.push_back(platform::path_from_utf8(*home) / ".minecraft");
+    return out;
+}
+
 std::vector<fs::path> game_folders() {
     std::vector<fs::path> found;
     auto appdata = appdata_folder();

@@ -5,6 +5,7 @@
 #include "app/registry/all_commands.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "overlay/overlay.h"
 
 using namespace norvane;
 
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     CommandTable table;
-    register_all_commands(table);
+    Overlay overlay; // never started
+    register_all_commands(table, overlay);
     Json list = Json::array();
     for (const auto& name : table.names()) {
         const Command* command = table.find(name);

@@ -9,6 +9,7 @@
 #include "core/identity.h"
 #include "core/run_call.h"
 #include "core/task_pool.h"
+#include "overlay/overlay.h"
 #include "platform/arguments.h"
 
 using namespace norvane;
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
         args = std::move(*parsed);
     }
     CommandTable table;
-    register_all_commands(table);
+    // The overlay's commands read and change its setting; the producer is never started here.
+    Overlay overlay;
+    register_all_commands(table, overlay);
     auto call = table.prepare(argv_utf8[1], args);
     if (!call) {
         std::cerr << call.error() << "\n";

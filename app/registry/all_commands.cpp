@@ -3,25 +3,18 @@
 #include "app/app_commands.h"
 #include "app/update/update_commands.h"
 #include "data/data_commands.h"
+#include "overlay/overlay_control.h"
 #include "setup/setup_commands.h"
 
 namespace norvane {
 
-namespace {
-
 // Every area, lowest layer first; each registers its own commands.
-constexpr void (*const areas[])(CommandTable&) = {
-    register_data_commands,
-    register_setup_commands,
-    register_update_commands,
-    register_app_commands,
-};
-
-} // namespace
-
-void register_all_commands(CommandTable& table) {
-    for (const auto register_area : areas)
-        register_area(table);
+void register_all_commands(CommandTable& table, Overlay& overlay) {
+    register_data_commands(table);
+    register_setup_commands(table);
+    register_overlay_commands(table, overlay);
+    register_update_commands(table);
+    register_app_commands(table);
 }
 
 } // namespace norvane

@@ -4,6 +4,8 @@
 #include "core/command_table.h"
 
 namespace norvane {
-// Registers every command of every area.
-void register_all_commands(CommandTable& table);
+class Overlay;
+// Registers every command of every area; the overlay's act on `overlay`, which must outlive
+// the table's calls.
+void register_all_commands(CommandTable& table, Overlay& overlay);
 } // namespace norvane

@@ -2,9 +2,12 @@
 #include "app/shell/app_main.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -12,7 +15,6 @@
 #include "app/registry/all_commands.h"
 #include "app/shell/backend.h"
 #include "app/shell/launch.h"
-#include "app/shell/overlay_watch.h"
 #include "app/shell/shell.h"
 #include "app/update/restart.h"
 #include "app/update/update_run.h"
@@ -20,8 +22,8 @@
 #include "core/identity.h"
 #include "core/task_pool.h"
 #include "core/update_mode.h"
-#include "data/overlay_control.h"
-#include "data/overlay_state.h"
+#include "overlay/overlay.h"
+#include "overlay/overlay_watch.h"
 #include "platform/arguments.h"
 #include "platform/files.h"
 #include "platform/single_instance.h"
@@ -58,58 +60,79 @@ class MainQueue {
     std::vector<std::function<void()>> early_;
 };
 
-MainQueue g_main;
-// The running shell, for the posted functions above (they run on the main thread).
-Shell* g_shell = nullptr;
-Backend* g_backend = nullptr;
-std::thread::id g_main_thread;
+// What the app's start makes, owned by run_app and handed to what needs it: the way to the
+// main thread, the windows once they exist, and the overlay with its watch.
+struct AppState {
+    MainQueue main;
+    std::thread::id main_thread;
+    // The running shell and its backend, for the posted functions (they run on the main thread).
+    Shell* shell = nullptr;
+    Backend* backend = nullptr;
+    std::unique_ptr<Overlay> overlay;
+    // Watches for Tab over the game while the overlay producer runs (main thread only).
+    std::unique_ptr<OverlayWatch> overlay_watch;
+    // Shows the main window if its page has not asked for it in time.
+    std::jthread show_later;
+};
 
 // Every deliberate end (update run, restart) goes through the window loop, which closes the
 // web views before the process ends; the calling worker waits for it.
-void end_through_loop(int status) {
-    if (std::this_thread::get_id() == g_main_thread) g_backend->quit(status);
-    g_main.post([status] { g_backend->quit(status); });
+void end_through_loop(AppState& app, int status) {
+    if (std::this_thread::get_id() == app.main_thread) app.backend->quit(status);
+    app.main.post([&app, status] { app.backend->quit(status); });
     for (;;)
         std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-// Watches for Tab over the game while the overlay producer runs (main thread only).
-std::unique_ptr<OverlayWatch> g_overlay_watch;
-
-void overlay_running(bool on) {
-    g_main.post([on] {
-        g_overlay_watch.reset();
-        if (g_shell) g_shell->place_passive("overlay", std::nullopt);
+void overlay_running(AppState& app, bool on) {
+    app.main.post([&app, on] {
+        app.overlay_watch.reset();
+        if (app.shell) app.shell->place_passive("overlay", std::nullopt);
         if (!on) return;
-        g_overlay_watch = std::make_unique<OverlayWatch>(
-            [](std::optional<platform::ScreenRect> at) {
-                g_main.post([at] {
-                    if (g_shell) g_shell->place_passive("overlay", at);
+        app.overlay_watch = std::make_unique<OverlayWatch>(
+            [&app](std::optional<platform::ScreenRect> at) {
+                app.main.post([&app, at] {
+                    if (app.shell) app.shell->place_passive("overlay", at);
                 });
             },
-            [] {
-                const auto snapshot = overlay_state().read();
+            [&app] {
+                const auto snapshot = app.overlay->snapshot();
                 return snapshot ? snapshot->rows.size() : size_t{0};
             });
     });
 }
 
+// The overlay's snapshots go to the overlay page; while its producer runs, the watch shows the
+// window over the game.
+std::unique_ptr<Overlay> make_overlay(AppState& app, const ShellOptions& options) {
+    OverlayView view{[&app](const Json& payload) {
+                         app.main.post([&app, payload] {
+                             if (app.shell) app.shell->emit("overlay", "overlay-rows", payload);
+                         });
+                     },
+                     [&app](bool on) { overlay_running(app, on); }};
+    return std::make_unique<Overlay>(
+        std::move(view), options.overlay_origin
+                             ? OverlayServices{*options.overlay_origin, *options.overlay_origin}
+                             : configured_overlay_services());
+}
+
 // A second start handed over: "--update" asks the pages for an update check, anything else
 // brings the main window back.
-void on_handoff(platform::Handoff handoff) {
+void on_handoff(AppState& app, platform::Handoff handoff) {
     std::vector<std::string> rest;
     if (!handoff.args.empty()) rest.assign(handoff.args.begin() + 1, handoff.args.end());
     const bool update = has_update_argument(rest);
-    g_main.post([update] {
-        if (!g_shell) return;
+    app.main.post([&app, update] {
+        if (!app.shell) return;
         if (update)
-            g_shell->emit("", "update-requested", nullptr);
+            app.shell->emit("", "update-requested", nullptr);
         else
-            g_shell->bring_back("main");
+            app.shell->bring_back("main");
     });
 }
 
-void setup_step(Shell& shell, TaskPool& pool, const std::vector<std::string>& args) {
+void setup_step(AppState& app, Shell& shell, TaskPool& pool, const std::vector<std::string>& args) {
     if (has_update_argument(args)) {
         set_update_mode(true);
         start_update_run(pool);
@@ -118,13 +141,17 @@ void setup_step(Shell& shell, TaskPool& pool, const std::vector<std::string>& ar
     set_update_mode(false);
     if (!shell.has_window("main")) return;
     try {
-        std::thread([] {
+        app.show_later = std::jthread([&app](std::stop_token stop) {
             set_thread_name("show-later");
-            std::this_thread::sleep_for(show_later_delay);
-            g_main.post([] {
-                if (g_shell) g_shell->show_if_hidden("main");
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait_for(lock, stop, show_later_delay, [] { return false; });
+            if (stop.stop_requested()) return;
+            app.main.post([&app] {
+                if (app.shell) app.shell->show_if_hidden("main");
             });
-        }).detach();
+        });
     } catch (const std::system_error&) {
         fatal(shell_failure);
     }
@@ -136,9 +163,12 @@ int run_app(int argc, char** argv, ShellOptions options) {
     prepare_desktop_environment();
     install_crash_hook(app_version);
 
+    // Before the instance channel: a handoff may arrive at once, and waits here for the loop.
+    AppState app;
     // UTF-8 on every system (Windows' argv is in the ANSI code page).
     const std::vector<std::string> args = platform::arguments(argc, argv);
-    auto claim = platform::claim_instance(app_identifier, on_handoff);
+    auto claim = platform::claim_instance(
+        app_identifier, [&app](platform::Handoff handoff) { on_handoff(app, std::move(handoff)); });
     if (claim && !claim->channel) {
         std::error_code ec;
         const auto cwd = std::filesystem::current_path(ec);
@@ -162,30 +192,22 @@ int run_app(int argc, char** argv, ShellOptions options) {
     Shell shell(table, pool, *backend, std::move(options.test_pages));
     // The main page starts loading first; nothing reaches the commands before the loop runs.
     shell.create_windows();
-    register_all_commands(table);
-    if (options.test_commands) options.test_commands(table);
-    g_shell = &shell;
-    g_backend = backend.get();
-    g_main_thread = std::this_thread::get_id();
-    g_main.open(*backend);
-    set_exit_handler(end_through_loop);
-    set_overlay_emitter([](const Json& payload) {
-        g_main.post([payload] {
-            if (g_shell) g_shell->emit("overlay", "overlay-rows", payload);
-        });
-    });
+    app.overlay = make_overlay(app, options);
+    register_all_commands(table, *app.overlay);
+    if (options.test_commands) options.test_commands(table, *app.overlay);
+    app.shell = &shell;
+    app.backend = backend.get();
+    app.main_thread = std::this_thread::get_id();
+    app.main.open(*backend);
+    set_exit_handler([&app](int status) { end_through_loop(app, status); });
 
-    setup_step(shell, pool,
+    setup_step(app, shell, pool,
                args.empty() ? args : std::vector<std::string>(args.begin() + 1, args.end()));
     // The update run never shows the overlay.
-    if (!update_mode())
-        enable_overlay_producer(
-            overlay_running, options.overlay_origin
-                                 ? OverlayServices{*options.overlay_origin, *options.overlay_origin}
-                                 : configured_overlay_services());
+    if (!update_mode()) app.overlay->start();
     backend->run();
-    stop_overlay_producer();
-    g_overlay_watch.reset();
+    app.overlay->stop();
+    app.overlay_watch.reset();
     // The loop only ends when the main window is gone.
     backend->quit(0);
     return 0;

@@ -8,7 +8,8 @@
 
 namespace norvane {
 class CommandTable;
-}
+class Overlay;
+} // namespace norvane
 
 namespace norvane::shell {
 
@@ -19,7 +20,8 @@ struct ShellOptions {
     bool automation = false;   // let a WebDriver drive the windows (test builds only)
     PageSource test_pages;     // empty in the app
     bool page_console = false; // page console messages on stdout (test builds only)
-    std::function<void(CommandTable&)> test_commands; // extra commands (test builds only)
+    // Extra commands (test builds only), beside the app's; they may act on its overlay.
+    std::function<void(CommandTable&, Overlay&)> test_commands;
     // The overlay's lookups go here instead of the build's addresses (test builds only).
     std::optional<std::string> overlay_origin;
 };

@@ -1,8 +1,8 @@
 #include "app/update/restart.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/app_install.h"
 #include "platform/files.h"
@@ -22,17 +22,32 @@ std::vector<std::string> launch_arguments() {
 
 namespace {
 
-std::atomic<ExitHandler> g_exit_handler{nullptr};
+struct ExitHook {
+    std::mutex mutex;
+    ExitHandler handler;
+};
+
+// Never destroyed: a worker may end the process while the main thread is already leaving.
+ExitHook& exit_hook() {
+    static ExitHook* const hook = new ExitHook;
+    return *hook;
+}
 
 } // namespace
 
 void set_exit_handler(ExitHandler handler) {
-    g_exit_handler.store(handler);
+    std::lock_guard lock(exit_hook().mutex);
+    exit_hook().handler = std::move(handler);
 }
 
 void end_process(int status) {
     std::fflush(nullptr);
-    if (ExitHandler handler = g_exit_handler.load()) handler(status);
+    ExitHandler handler;
+    {
+        std::lock_guard lock(exit_hook().mutex);
+        handler = exit_hook().handler;
+    }
+    if (handler) handler(status);
     // Other threads (the window loop, workers) may still run: no static destructors.
     std::_Exit(status);
 }

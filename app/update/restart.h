@@ -1,6 +1,7 @@
 // Restarting into a freshly installed version.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,8 @@ std::vector<std::string> launch_arguments();
 [[noreturn]] void end_process(int status);
 
 // How the running app ends: its window loop closes the web views first. Called from any
-// thread; it never returns to a thread other than the loop's.
-using ExitHandler = void (*)(int status);
+// thread; it never returns to a thread other than the loop's. An empty handler: none.
+using ExitHandler = std::function<void(int status)>;
 void set_exit_handler(ExitHandler handler);
 
 } // namespace norvane

@@ -9,7 +9,8 @@
 
 #include "app/shell/bridge_protocol.h"
 #include "core/task_pool.h"
-#include "data/overlay_state.h"
+#include "overlay/overlay.h"
+#include "overlay/overlay_control.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ void row(const char* name, Figures ours, Figures floor) {
 
 int main() {
     norvane::CommandTable table;
-    norvane::register_overlay_commands(table);
+    norvane::Overlay overlay;
+    norvane::register_overlay_commands(table, overlay);
     norvane::TaskPool pool(1, "bench");
     NoWindows backend;
     Bridge bridge(table, pool, backend);

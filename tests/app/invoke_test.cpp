@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/registry/all_commands.h"
+#include "overlay/overlay.h"
 #include "tests/support/temp_env.h"
 
 using norvane::test::run_program;
@@ -118,7 +119,8 @@ TEST(CommandRegistry, HoldsExactlyTheFortyOneCommands) {
     };
     ASSERT_EQ(expected.size(), 41u);
     norvane::CommandTable table;
-    norvane::register_all_commands(table); // a duplicate would end the process
+    norvane::Overlay overlay;
+    norvane::register_all_commands(table, overlay); // a duplicate would end the process
     EXPECT_EQ(table.names().size(), expected.size()) << "a command the pages do not know";
     for (const auto& want : expected) {
         SCOPED_TRACE(want.name);

@@ -4,7 +4,8 @@
 
 #include "core/command_table.h"
 #include "core/json.h"
-#include "data/overlay_control.h"
+#include "overlay/overlay.h"
+#include "overlay/overlay_control.h"
 #include "tests/support/temp_env.h"
 
 using namespace norvane;
@@ -18,7 +19,7 @@ class AppSettingsTest : public norvane::test::TempEnvTest {
     void SetUp() override {
         TempEnvTest::SetUp();
         register_app_settings_commands(table);
-        register_overlay_switch_commands(table);
+        register_overlay_commands(table, overlay);
     }
     CommandResult call(const char* name, Json args = Json::object()) {
         auto prepared = table.prepare(name, args);
@@ -26,6 +27,7 @@ class AppSettingsTest : public norvane::test::TempEnvTest {
         return prepared->run();
     }
     std::filesystem::path file() const { return data() / "app.json"; }
+    Overlay overlay; // never started: only the setting changes
     CommandTable table;
 };
 

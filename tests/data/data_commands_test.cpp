@@ -6,10 +6,9 @@ namespace norvane {
 namespace {
 
 TEST(DataCommands, RegistersThisAreasCommandsAsSynchronous) {
-    for (const char* name :
-         {"get_channel", "set_channel", "get_auto_update", "set_auto_update", "overlay_get",
-          "overlay_set", "live_lobby", "local_games", "get_keys", "set_key", "remove_key",
-          "get_accent", "set_accent", "set_tab_scale", "overlay_snapshot"}) {
+    for (const char* name : {"get_channel", "set_channel", "get_auto_update", "set_auto_update",
+                             "live_lobby", "local_games", "get_keys", "set_key", "remove_key",
+                             "get_accent", "set_accent", "set_tab_scale"}) {
         const Command* command = test::data_table().find(name);
         ASSERT_NE(command, nullptr) << name;
         EXPECT_EQ(command->runs, Runs::Sync) << name;

@@ -74,6 +74,44 @@ TEST(StatsRequests, HypixelSendsCompactBodyWithClientHeader) {
     EXPECT_EQ(seen[0].header("user-agent"), "Norvane-app/1.0.0");
 }
 
+TEST(StatsRequests, ManyPlayersInOneRequestEachEntryAsAnswered) {
+    LoopbackServer server([](const SeenRequest&) {
+        return Reply{429,
+                     R"({"players":{"a1":{"status":"ok","stats":{"star":3},"rank":"VIP"},)"
+                     R"("b2":{"status":"none"},"c3":7}})",
+                     "application/json",
+                     {"Retry-After: 12"}};
+    });
+    const StatsAnswer answer =
+        request_hypixel_stats_batch(profile_client(), server.origin(), {"a1", "b2", "c3", "d4"});
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u) << "one request for every player";
+    EXPECT_EQ(seen[0].path, "/v1/players");
+    EXPECT_EQ(seen[0].body, R"({"uuids":["a1","b2","c3","d4"]})");
+    EXPECT_EQ(seen[0].header("x-norvane-client"), "app/1.0.0");
+    // The status code plays no part, as for one player; the wait it asks for is passed on.
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(answer.retry_after, "12");
+    // Entries that are objects, whole (the rank beside the stats); none for c3 and d4.
+    ASSERT_EQ(answer.players.size(), 2u);
+    EXPECT_EQ(dump_compact(answer.players.at("a1")),
+              R"({"status":"ok","stats":{"star":3},"rank":"VIP"})");
+    EXPECT_EQ(dump_compact(*entry_stats(answer.players.at("a1"))), R"({"star":3})");
+    EXPECT_FALSE(entry_stats(answer.players.at("b2"))) << "answered without stats";
+}
+
+TEST(StatsRequests, ManyPlayersWithoutAValidAnswerAreNotAnswered) {
+    for (const Reply& reply :
+         {Reply{503, "busy", "text/plain", {"Retry-After: 30"}}, Reply{200, R"({"data":{}})"}}) {
+        LoopbackServer server([&](const SeenRequest&) { return reply; });
+        const StatsAnswer answer =
+            request_hypixel_stats_batch(profile_client(), server.origin(), {"a1", "b2"});
+        EXPECT_FALSE(answer.answered) << reply.body;
+        EXPECT_TRUE(answer.players.empty());
+        EXPECT_EQ(answer.retry_after, reply.status == 503 ? "30" : "") << reply.body;
+    }
+}
+
 TEST(StatsRequests, RankedSendsTheNameAsSpelledAndReadsTheLowerCasedEntry) {
     LoopbackServer server([](const SeenRequest&) {
         return Reply{200,

@@ -13,7 +13,7 @@
 #include "app/shell/app_main.h"
 #include "core/command_table.h"
 #include "core/json.h"
-#include "data/overlay_state.h"
+#include "overlay/overlay.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }
 
 // "A,B|C": the snapshot with the players A and B, then the one with C, one right after the other.
-void register_test_commands(norvane::CommandTable& table) {
+void register_test_commands(norvane::CommandTable& table, norvane::Overlay& overlay) {
     using namespace norvane;
     table.add(sync_command("e2e_publish_overlay", {{"snapshots", ArgType::String}},
-                           [](const Args& args) -> CommandResult {
+                           [&overlay](const Args& args) -> CommandResult {
                                for (const auto& names : split(args.str("snapshots"), '|')) {
                                    OverlaySnapshot snapshot;
                                    for (auto& name : split(names, ',')) {
@@ -46,7 +46,7 @@ void register_test_commands(norvane::CommandTable& table) {
                                        row.name = std::move(name);
                                        snapshot.rows.push_back(std::move(row));
                                    }
-                                   publish_overlay_snapshot(std::move(snapshot));
+                                   overlay.publish(std::move(snapshot));
                                }
                                return Json(nullptr);
                            }));

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 namespace norvane {
 
@@ -28,9 +28,6 @@ struct OverlayTiming {
     std::chrono::milliseconds request_gap{500}; // at most one request per gap: 2 per second
     std::chrono::milliseconds timeout{8'000};   // per request
 };
-
-// Names per profile lookup request (the service's own limit).
-inline constexpr size_t names_per_lookup = 10;
 
 class OverlayProducer {
   public:

@@ -1,4 +1,4 @@
-#include "data/log_follower.h"
+#include "overlay/log_follower.h"
 
 #include <utility>
 

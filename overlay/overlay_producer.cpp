@@ -1,4 +1,4 @@
-#include "data/overlay_producer.h"
+#include "overlay/overlay_producer.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,11 +14,12 @@
 
 #include "core/crash.h"
 #include "core/text_case.h"
-#include "data/game_log.h"
 #include "data/http_client.h"
-#include "data/log_follower.h"
+#include "data/name_lookup.h"
 #include "data/stats_client.h"
 #include "norvane/build_config.h"
+#include "overlay/game_log.h"
+#include "overlay/log_follower.h"
 #include "platform/files.h"
 
 namespace norvane {
@@ -33,21 +34,18 @@ namespace {
 
 constexpr std::chrono::seconds wait_slice{1};
 
-// The wait a failed answer asks for: Retry-After in seconds when given, else our own.
-std::chrono::milliseconds wait_after(const HttpResponse* answer, std::chrono::milliseconds own) {
-    if (answer && !answer->retry_after.empty()) {
+// The wait a failed answer asks for: its Retry-After in seconds when given, else our own.
+std::chrono::milliseconds wait_after(const std::string& retry_after,
+                                     std::chrono::milliseconds own) {
+    if (!retry_after.empty()) {
         long seconds = 0;
-        const auto& text = answer->retry_after;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        const auto r =
+            std::from_chars(retry_after.data(), retry_after.data() + retry_after.size(), seconds);
         // An HTTP date or nonsense: our own wait. A huge value is capped at ten minutes.
         if (r.ec == std::errc() && seconds >= 0)
             return std::chrono::seconds(std::min<long>(seconds, 600));
     }
     return own;
-}
-
-bool answered_well(const std::expected<HttpResponse, std::string>& answer) {
-    return answer && answer->status >= 200 && answer->status < 300;
 }
 
 std::optional<double> number(const Json& object, const char* member) {
@@ -287,38 +285,27 @@ struct OverlayProducer::Impl {
         return w;
     }
 
-    void look_up_names(std::stop_token stop, const std::vector<std::string>& names) {
+    void find_accounts(std::stop_token stop, const std::vector<std::string>& names) {
         for (size_t i = 0; i < names.size() && !stop.stop_requested(); i += names_per_lookup) {
             const std::vector<std::string> batch(
                 names.begin() + i, names.begin() + std::min(names.size(), i + names_per_lookup));
             if (!wait_turn()) return;
-            HttpRequest request;
-            request.method = "POST";
-            request.url = services.mojang + "/profiles/minecraft";
-            request.headers = {"Content-Type: application/json"};
-            request.body = dump_compact(Json(batch));
-            const auto answer = client.send(request);
-            const auto found =
-                answered_well(answer) ? parse_json_bounded(answer->body) : std::nullopt;
+            const NameBatchLookup found = look_up_names(client, services.mojang, batch);
             std::vector<std::string> keys;
             for (const auto& name : batch)
                 keys.push_back(lower_ascii(name));
             std::lock_guard lock(mutex);
-            if (!found || !found->is_array()) {
+            if (!found.answered) {
                 // Rate limits and outages are failures, never "no account".
-                fail_locked(keys, wait_after(answer ? &*answer : nullptr, timing.retry));
+                fail_locked(keys, wait_after(found.retry_after, timing.retry));
                 continue;
             }
             const auto now = Clock::now();
-            for (const auto& key : keys)
-                accounts[key] = {std::nullopt, now}, failed.erase(key);
-            for (const auto& profile : *found) {
-                if (!profile.is_object() || !profile.contains("id") || !profile.contains("name") ||
-                    !profile["id"].is_string() || !profile["name"].is_string())
-                    continue;
-                const auto key = lower_ascii(profile["name"].get<std::string>());
-                if (std::ranges::find(keys, key) != keys.end())
-                    accounts[key] = {profile["id"].get<std::string>(), now};
+            for (const auto& key : keys) {
+                const auto uuid = found.uuids.find(key);
+                accounts[key] = {
+                    uuid == found.uuids.end() ? std::nullopt : std::optional(uuid->second), now};
+                failed.erase(key);
             }
         }
     }
@@ -326,39 +313,27 @@ struct OverlayProducer::Impl {
     void fetch_stats(std::stop_token stop,
                      const std::vector<std::pair<std::string, std::string>>& uuids) {
         if (uuids.empty() || !wait_turn()) return;
-        Json list = Json::array();
+        std::vector<std::string> list;
         for (const auto& [uuid, key] : uuids)
             list.push_back(uuid);
-        HttpRequest request;
-        request.method = "POST";
-        request.url = services.stats + "/v1/players";
-        request.headers = {client_header, "Content-Type: application/json"};
-        Json body = Json::object();
-        body["uuids"] = std::move(list);
-        request.body = dump_compact(body);
-        const auto answer = client.send(request);
-        const auto parsed = answered_well(answer) ? parse_json_bounded(answer->body) : std::nullopt;
+        const StatsAnswer answer = request_hypixel_stats_batch(client, services.stats, list);
         std::lock_guard lock(mutex);
         const auto now = Clock::now();
-        const Json* players = nullptr;
-        if (parsed && parsed->is_object() && parsed->contains("players") &&
-            (*parsed)["players"].is_object())
-            players = &(*parsed)["players"];
         for (const auto& [uuid, key] : uuids) {
-            const auto entry = players ? players->find(uuid) : Json::const_iterator();
-            if (players && entry != players->end() && entry->is_object()) {
+            const auto entry = answer.players.find(uuid);
+            if (entry != answer.players.end()) {
                 // Answered: stats, or none for this account (no asking again in this lobby).
-                const bool ok = entry->value("status", Json()) == "ok" &&
-                                entry->contains("stats") && (*entry)["stats"].is_object();
+                const auto shown = entry_stats(entry->second);
+                const bool ok = shown && shown->is_object();
                 auto& known = stats[uuid];
                 if (ok || !known.entry)
-                    known.entry = ok ? std::optional<Json>(*entry) : std::nullopt;
+                    known.entry = ok ? std::optional<Json>(entry->second) : std::nullopt;
                 known.at = now; // stats known before are kept over an answer without any
                 known.lobby = lobby.generation();
                 failed.erase(key);
             } else {
                 // Stats known before still show; either way the next try waits.
-                fail_locked({key}, wait_after(answer ? &*answer : nullptr, timing.retry));
+                fail_locked({key}, wait_after(answer.retry_after, timing.retry));
             }
         }
     }
@@ -384,7 +359,7 @@ struct OverlayProducer::Impl {
                 }
             }
             publish_if_changed(stop); // new rows show as "loading" meanwhile
-            look_up_names(stop, w.names);
+            find_accounts(stop, w.names);
             publish_if_changed(stop);
             Work after;
             {

@@ -1,4 +1,4 @@
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 #include <atomic>
 #include <cmath>
@@ -7,7 +7,11 @@
 #include <new>
 #include <thread>
 
-#include "tests/data/invoke.h"
+#include <gtest/gtest.h>
+
+#include "core/command_table.h"
+#include "overlay/overlay.h"
+#include "overlay/overlay_control.h"
 
 namespace {
 // Lets a test make one allocation fail, to see a holder fail while it holds the lock.
@@ -35,7 +39,24 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace norvane {
 namespace {
 
-using test::invoke;
+// An overlay with its commands, as the app has them; `rows` hears what the overlay page would.
+struct Commands {
+    explicit Commands(std::function<void(const Json&)> rows = {})
+        : overlay(OverlayView{std::move(rows), {}}) {
+        register_overlay_commands(table, overlay);
+    }
+    // The command's answer, through the real command table as the pages call it.
+    CommandResult invoke(std::string_view name, const Json& args = Json::object()) const {
+        auto call = table.prepare(name, args);
+        if (!call) {
+            ADD_FAILURE() << "rejected: " << call.error();
+            return std::unexpected(call.error());
+        }
+        return call->run();
+    }
+    Overlay overlay;
+    CommandTable table;
+};
 
 OverlayRow sample_row() {
     OverlayRow row;
@@ -185,7 +206,7 @@ TEST(OverlayState, ReadersAlwaysSeeAWholeSnapshot) {
 TEST(OverlayPublish, CommandReadersSeeWholeSnapshotsWhileAProducerPublishes) {
     // The app's own path: a producer thread publishing, the command encoding what it copied.
     std::atomic<int> emitted{0};
-    set_overlay_emitter([&](const Json&) { ++emitted; });
+    Commands c([&](const Json&) { ++emitted; });
     constexpr int generations = 3000;
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
@@ -193,7 +214,7 @@ TEST(OverlayPublish, CommandReadersSeeWholeSnapshotsWhileAProducerPublishes) {
     for (int r = 0; r < 2; ++r) {
         readers.emplace_back([&] {
             while (!done.load()) {
-                const Json answer = *test::invoke("overlay_snapshot");
+                const Json answer = *c.invoke("overlay_snapshot");
                 if (answer.is_null()) continue;
                 const auto& rows = answer["rows"];
                 const int g = rows.empty() ? -1 : rows[0]["star"].get<int>();
@@ -219,34 +240,33 @@ TEST(OverlayPublish, CommandReadersSeeWholeSnapshotsWhileAProducerPublishes) {
                 row.wins = g;
                 s.rows.push_back(row);
             }
-            publish_overlay_snapshot(std::move(s));
+            c.overlay.publish(std::move(s));
         }
         done = true;
     });
     producer.join();
     for (auto& t : readers)
         t.join();
-    set_overlay_emitter(nullptr);
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(emitted.load(), generations);
-    EXPECT_EQ((*test::invoke("overlay_snapshot"))["rows"][0]["star"], generations - 1);
-    publish_overlay_snapshot(std::nullopt);
+    EXPECT_EQ((*c.invoke("overlay_snapshot"))["rows"][0]["star"], generations - 1);
 }
 
 TEST(OverlayPublish, ReplacesThenEmitsTheSameSnapshot) {
     std::vector<Json> emitted;
     std::vector<Json> stored_when_emitted;
-    set_overlay_emitter([&](const Json& payload) {
+    const Commands* commands = nullptr;
+    Commands c([&](const Json& payload) {
         emitted.push_back(payload);
         // By the time the page hears of a snapshot, reading gives the same one.
-        stored_when_emitted.push_back(*invoke("overlay_snapshot"));
+        stored_when_emitted.push_back(*commands->invoke("overlay_snapshot"));
     });
+    commands = &c;
     OverlaySnapshot snapshot;
     snapshot.rows = {sample_row()};
     snapshot.logFound = true;
-    publish_overlay_snapshot(snapshot);
-    publish_overlay_snapshot(std::nullopt);
-    set_overlay_emitter(nullptr);
+    c.overlay.publish(snapshot);
+    c.overlay.publish(std::nullopt);
 
     ASSERT_EQ(emitted.size(), 2u);
     EXPECT_EQ(emitted[0], overlay_snapshot_json(snapshot));
@@ -256,16 +276,19 @@ TEST(OverlayPublish, ReplacesThenEmitsTheSameSnapshot) {
 }
 
 TEST(OverlayPublish, CommandAnswersNullWhenEmptyAndTheSnapshotOtherwise) {
-    publish_overlay_snapshot(std::nullopt); // no emitter set: publishing still works
-    EXPECT_EQ(invoke("overlay_snapshot"), Json(nullptr));
+    Commands c; // no page to send to: publishing still works
+    EXPECT_EQ(c.invoke("overlay_snapshot"), Json(nullptr)) << "empty at start";
     OverlaySnapshot snapshot;
     snapshot.logFound = true;
-    publish_overlay_snapshot(snapshot);
-    EXPECT_EQ(dump_compact(*invoke("overlay_snapshot")),
+    c.overlay.publish(snapshot);
+    EXPECT_EQ(dump_compact(*c.invoke("overlay_snapshot")),
               R"({"rows":[],"hiddenNames":false,"logFound":true})");
     // Arguments it does not take are ignored.
-    EXPECT_EQ(invoke("overlay_snapshot", {{"extra", 1}}), overlay_snapshot_json(snapshot));
-    publish_overlay_snapshot(std::nullopt);
+    EXPECT_EQ(c.invoke("overlay_snapshot", {{"extra", 1}}), overlay_snapshot_json(snapshot));
+    // Another overlay (another table) has its own snapshot.
+    EXPECT_EQ(Commands().invoke("overlay_snapshot"), Json(nullptr));
+    c.overlay.publish(std::nullopt);
+    EXPECT_EQ(c.invoke("overlay_snapshot"), Json(nullptr));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "data/game_log.h"
+#include "overlay/game_log.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,11 +1,11 @@
-#include "app/shell/overlay_watch.h"
+#include "overlay/overlay_watch.h"
 
 #include <algorithm>
 #include <stop_token>
 
 #include "core/crash.h"
 
-namespace norvane::shell {
+namespace norvane {
 
 namespace {
 
@@ -81,4 +81,4 @@ void OverlayWatch::run(std::stop_token stop) {
     if (shown) place_(std::nullopt);
 }
 
-} // namespace norvane::shell
+} // namespace norvane

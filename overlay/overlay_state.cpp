@@ -1,10 +1,8 @@
-#include "data/overlay_state.h"
+#include "overlay/overlay_state.h"
 
 #include <cmath>
 #include <exception>
 #include <utility>
-
-#include "core/command_table.h"
 
 namespace norvane {
 
@@ -32,17 +30,6 @@ class BreakOnThrow {
     bool& broken_;
     int exceptions_ = std::uncaught_exceptions();
 };
-
-// Publishers go one at a time so listeners get the snapshots in the order they were stored.
-std::mutex& publish_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<void(const Json&)>& emitter() {
-    static std::function<void(const Json&)> emit;
-    return emit;
-}
 
 } // namespace
 
@@ -96,31 +83,6 @@ void OverlayState::replace(std::optional<OverlaySnapshot> next) {
 bool OverlayState::broken() const {
     std::lock_guard lock(mutex_);
     return broken_;
-}
-
-OverlayState& overlay_state() {
-    static OverlayState state;
-    return state;
-}
-
-void set_overlay_emitter(std::function<void(const Json&)> emit) {
-    std::lock_guard lock(publish_mutex());
-    emitter() = std::move(emit);
-}
-
-void publish_overlay_snapshot(std::optional<OverlaySnapshot> next) {
-    std::lock_guard lock(publish_mutex());
-    const Json payload = next ? overlay_snapshot_json(*next) : Json(nullptr);
-    overlay_state().replace(std::move(next));
-    if (emitter()) emitter()(payload);
-}
-
-void register_overlay_commands(CommandTable& table) {
-    table.add(sync_command("overlay_snapshot", {}, [](const Args&) -> CommandResult {
-        // Copy under the lock, encode outside it.
-        auto snapshot = overlay_state().read();
-        return snapshot ? overlay_snapshot_json(*snapshot) : Json(nullptr);
-    }));
 }
 
 } // namespace norvane

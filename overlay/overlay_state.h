@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,8 +10,6 @@
 #include "core/json.h"
 
 namespace norvane {
-
-class CommandTable;
 
 // One player of the current game as the overlay page draws it.
 struct OverlayRow {
@@ -58,18 +55,5 @@ class OverlayState {
     mutable bool broken_ = false;
     std::optional<OverlaySnapshot> snapshot_;
 };
-
-// The app's one overlay state (empty at start).
-OverlayState& overlay_state();
-
-// The shell sets this to send "overlay-rows" with the payload (a snapshot, or null) to the overlay
-// page.
-void set_overlay_emitter(std::function<void(const Json&)> emit);
-
-// Producer side: replaces the app's snapshot whole, then emits it as "overlay-rows".
-void publish_overlay_snapshot(std::optional<OverlaySnapshot> next);
-
-// overlay_snapshot.
-void register_overlay_commands(CommandTable& table);
 
 } // namespace norvane

@@ -1,4 +1,4 @@
-#include "data/overlay_producer.h"
+#include "overlay/overlay_producer.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -11,7 +11,8 @@
 #include "core/command_table.h"
 #include "core/text_case.h"
 #include "data/app_settings.h"
-#include "data/overlay_control.h"
+#include "overlay/overlay.h"
+#include "overlay/overlay_control.h"
 #include "tests/fixtures/loopback_server.h"
 #include "tests/support/temp_env.h"
 
@@ -417,47 +418,55 @@ TEST_F(OverlayProducerTest, BadlionLogIsLookedForUnderAppDataFirstThenHome) {
 }
 
 TEST_F(OverlayProducerTest, TheSwitchStartsAndStopsTheProducerAtOnce) {
-    CommandTable table;
-    register_app_settings_commands(table);
-    register_overlay_switch_commands(table);
     std::mutex m;
     std::vector<bool> running;
-    enable_overlay_producer(
-        [&](bool on) {
-            std::lock_guard lock(m);
-            running.push_back(on);
-        },
-        OverlayServices{server.origin(), server.origin()});
     // What the page would get, read back into rows.
-    set_overlay_emitter([this](const Json& payload) {
-        if (payload.is_null()) return;
-        OverlaySnapshot s;
-        s.logFound = payload["logFound"].get<bool>();
-        for (const auto& row : payload["rows"]) {
-            OverlayRow r;
-            r.name = row["name"].get<std::string>();
-            r.status = row["status"].get<std::string>();
-            s.rows.push_back(r);
-        }
-        published.add(s);
-    });
+    OverlayView view{[this](const Json& payload) {
+                         if (payload.is_null()) return;
+                         OverlaySnapshot s;
+                         s.logFound = payload["logFound"].get<bool>();
+                         for (const auto& row : payload["rows"]) {
+                             OverlayRow r;
+                             r.name = row["name"].get<std::string>();
+                             r.status = row["status"].get<std::string>();
+                             s.rows.push_back(r);
+                         }
+                         published.add(s);
+                     },
+                     [&](bool on) {
+                         std::lock_guard lock(m);
+                         running.push_back(on);
+                     }};
+    Overlay overlay(view, OverlayServices{server.origin(), server.origin()});
+    CommandTable table;
+    register_overlay_commands(table, overlay);
     const auto set_switch = [&](bool on) {
         auto call = table.prepare("overlay_set", Json{{"on", on}});
         return call && call->run().has_value();
     };
+    // Before the app starts it (and in a tool that never does), the switch only saves the
+    // setting: nothing follows the log.
+    ASSERT_TRUE(set_switch(true));
+    EXPECT_TRUE(running.empty());
+    EXPECT_FALSE(overlay.running());
+    ASSERT_TRUE(set_switch(false));
+
+    overlay.start();
     // Off (the default): nothing runs, nothing is published.
     EXPECT_TRUE(running.empty());
-    EXPECT_FALSE(overlay_state().read());
+    EXPECT_FALSE(overlay.snapshot());
 
     ASSERT_TRUE(set_switch(true));
     EXPECT_EQ(running, (std::vector<bool>{true}));
+    EXPECT_TRUE(overlay.running());
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return s.logFound; }));
     append(who({"First_One"}));
     ASSERT_TRUE(published.wait_for([](const OverlaySnapshot& s) { return settled(s, 1); }));
 
     ASSERT_TRUE(set_switch(false));
     EXPECT_EQ(running, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(overlay_state().read()) << "off empties the overlay";
+    EXPECT_FALSE(overlay.running());
+    EXPECT_FALSE(overlay.snapshot()) << "off empties the overlay";
     // Joins while off are never read nor looked up.
     append(who({"First_One", "While_Off"}));
 
@@ -469,8 +478,11 @@ TEST_F(OverlayProducerTest, TheSwitchStartsAndStopsTheProducerAtOnce) {
     }));
     for (const auto& r : server.requests())
         EXPECT_EQ(r.body.find("While_Off"), std::string::npos);
-    stop_overlay_producer();
-    set_overlay_emitter(nullptr);
+    overlay.stop();
+    EXPECT_FALSE(overlay.running());
+    ASSERT_TRUE(set_switch(false));
+    ASSERT_TRUE(set_switch(true));
+    EXPECT_FALSE(overlay.running()) << "stopped for good";
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 #include "platform/desktop_watch.h"
 
-namespace norvane::shell {
+namespace norvane {
 
 // The overlay's place over the game's window: top centre, as tall as its rows need.
 platform::ScreenRect overlay_placement(const platform::ScreenRect& game, size_t rows);
@@ -32,4 +32,4 @@ class OverlayWatch {
     std::jthread thread_;
 };
 
-} // namespace norvane::shell
+} // namespace norvane
