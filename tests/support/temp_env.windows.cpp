@@ -97,10 +97,15 @@ KillableChild::KillableChild(const std::string& program, const std::vector<std::
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out_write;
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring line = platform::command_line(program, args);
     PROCESS_INFORMATION info{};
-    started_ = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                nullptr, nullptr, &startup, &info);
+    // A copy killed a moment ago may still hold its program file while the system tears it
+    // down; under wine a start then fails now and then: try again for a few seconds.
+    for (int attempt = 0; attempt < 50 && !started_; ++attempt) {
+        if (attempt > 0) ::Sleep(100);
+        std::wstring line = platform::command_line(program, args); // the call may write into it
+        started_ = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                    nullptr, nullptr, &startup, &info);
+    }
     ::CloseHandle(out_write);
     if (!started_) return;
     ::CloseHandle(info.hThread);
