@@ -13,7 +13,6 @@ const x = (tool, args) => {
 };
 const named = (title) => ((x('xdotool', ['search', '--name', `^${title}$`]) || '').split('\n').filter(Boolean).pop() || null);
 const mapped = (id) => /IsViewable/.test(x('xwininfo', ['-id', id]) || '');
-const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 // The app and every process it started (its web processes), from /proc.
 function tree(root) {
@@ -63,7 +62,7 @@ async function main() {
   const app = start(appBinary, [], user.env);
   const game = spawn(asJava('xev'), ['-name', 'Minecraft 1.8.9', '-geometry', '1000x700+140+100'], { stdio: 'ignore', detached: true });
   try {
-    const overlay = await waitFor(() => named('Norvane overlay'), { what: 'the overlay window' });
+    await waitFor(() => named('Norvane overlay'), { what: 'the overlay window' });
     // Norvane's main window shows at start and takes the focus: the game comes in front after it.
     await waitFor(() => { const main = named('Norvane'); return main && mapped(main); }, { what: 'the main window to show' });
     const id = await waitFor(() => named('Minecraft 1.8.9'), { what: 'the game window' });
